@@ -1,0 +1,38 @@
+#include "analyzer/state/exam_state.h"
+
+#include <algorithm>
+
+namespace {
+
+void resize_unset(std::vector<OptionalNumber>& values, std::size_t size)
+{
+    values.assign(size, OptionalNumber());
+}
+
+} // namespace
+
+void ExamState::size_arrays()
+{
+    const std::size_t q = std::size_t(std::max(0, questions()));
+    const std::size_t slots = std::size_t(std::max(0, students())) + 1; // slot 0 unused
+
+    scores.resize(q);
+    sorted_scores.resize(q);
+    for (std::size_t k = 0; k < q; ++k) {
+        scores[k].resize(slots);
+        sorted_scores[k].resize(slots);
+    }
+    question_sum.resize(q);
+    full_marks.resize(q);
+    totals.resize(slots);
+    sorted_totals.resize(slots);
+    ranks[0].resize(slots);
+    ranks[1].resize(slots);
+
+    resize_unset(discrimination, q);
+    resize_unset(question_variance, q);
+    resize_unset(difficulty, q);
+    resize_unset(high_mean, q);
+    resize_unset(low_mean, q);
+    arrays_sized = true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/desktop/desktop.h"
+
+// The desktop services on a Qt desktop session.
+class QtDesktop : public Desktop {
+public:
+    bool start_program(const QString& program_file) override;
+    bool open_document(const QString& path) override;
+    std::uint32_t menu_colour() override;
+    void set_menu_colour(std::uint32_t bgr) override;
+    void clear_own_clipboard() override;
+};
