@@ -14,20 +14,20 @@ void resize_unset(std::vector<OptionalNumber>& values, std::size_t size)
 void ExamState::size_arrays()
 {
     const std::size_t q = std::size_t(std::max(0, questions()));
-    const std::size_t slots = std::size_t(std::max(0, students())) + 1; // slot 0 unused
+    const std::size_t student_entries = std::size_t(std::max(0, students())) + 1; // slot 0 unused
 
     scores.resize(q);
     sorted_scores.resize(q);
     for (std::size_t k = 0; k < q; ++k) {
-        scores[k].resize(slots);
-        sorted_scores[k].resize(slots);
+        scores[k].resize(student_entries);
+        sorted_scores[k].resize(student_entries);
     }
     question_sum.resize(q);
     full_marks.resize(q);
-    totals.resize(slots);
-    sorted_totals.resize(slots);
-    ranks[0].resize(slots);
-    ranks[1].resize(slots);
+    totals.resize(student_entries);
+    sorted_totals.resize(student_entries);
+    ranks[0].resize(student_entries);
+    ranks[1].resize(student_entries);
 
     resize_unset(discrimination, q);
     resize_unset(question_variance, q);

@@ -281,6 +281,7 @@ void TestForm1::locked_counts_report_every_key()
 {
     m_fixture->dialogs.queue_answer(MessageAnswer::yes);
     confirm_counts(QStringLiteral("3"), QStringLiteral("20"));
+    QVERIFY(QTest::qWaitForWindowActive(m_fixture->module->entry_form));
     m_fixture->module->entry_form->hide(); // back to the course form
     QVERIFY(FormFixture::show_active(m_form));
     m_fixture->dialogs.clear();
@@ -307,7 +308,7 @@ void TestForm1::locked_counts_report_every_key()
 
     // the other boxes are not locked
     m_fixture->dialogs.clear();
-    QTest::keyClicks(m_form->Text1[4], QStringLiteral("李"));
+    QTest::keyClicks(m_form->Text1[4], QStringLiteral("Li"));
     QVERIFY(m_fixture->dialogs.calls.isEmpty());
 
     // a further confirmation asks again and keeps the counts
