@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <pugixml.hpp>
@@ -32,10 +33,10 @@ int fail(const QString& message) {
 // in w:t) is kept.
 QByteArray compact_xml(const QByteArray& data, const QString& file_name, QString& error) {
     pugi::xml_document xml;
-    const pugi::xml_parse_result parsed =
-        xml.load_buffer(data.constData(), size_t(data.size()),
-                        pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single,
-                        pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = xml.load_buffer(
+        data.constData(), size_t(data.size()),
+        pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single,
+        pugi::encoding_utf8);
     if (!parsed) {
         error = QStringLiteral("%1: offset %2: %3")
                     .arg(file_name)
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 3)
-        return fail(QStringLiteral("usage: quorvel_docx_pack OUTPUT.docx SOURCE_FOLDER [PART ...]"));
+        return fail(
+            QStringLiteral("usage: quorvel_docx_pack OUTPUT.docx SOURCE_FOLDER [PART ...]"));
     const QString output = arguments.at(1);
-    const QDir source(arguments.at(2));
+    const QDir source(QFileInfo(arguments.at(2)).absoluteFilePath());
     if (!source.exists())
         return fail(QStringLiteral("no such folder: %1").arg(arguments.at(2)));
 
@@ -74,7 +76,8 @@ int main(int argc, char** argv) {
     for (const QString& name : names) {
         QFile file(source.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            return fail(
+                QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
         const QByteArray data = file.readAll();
         if (name.endsWith(QStringLiteral(".xml")) || name.endsWith(QStringLiteral(".rels"))) {
             const QByteArray compact = compact_xml(data, file.fileName(), error);

@@ -172,7 +172,8 @@ QByteArray DocxPackage::zip_data() {
 
     zip_error_t error;
     zip_error_init(&error);
-    std::unique_ptr<zip_source_t, SourceFreer> target(zip_source_buffer_create(nullptr, 0, 0, &error));
+    std::unique_ptr<zip_source_t, SourceFreer> target(
+        zip_source_buffer_create(nullptr, 0, 0, &error));
     if (!target) {
         m_error = zip_error_text(&error);
         zip_error_fini(&error);
@@ -196,8 +197,8 @@ QByteArray DocxPackage::zip_data() {
     };
     for (const auto* part : order) {
         // The part buffers stay alive until zip_close, which reads them.
-        zip_source_t* source =
-            zip_source_buffer(archive, part->second.constData(), zip_uint64_t(part->second.size()), 0);
+        zip_source_t* source = zip_source_buffer(archive, part->second.constData(),
+                                                 zip_uint64_t(part->second.size()), 0);
         if (!source)
             return fail(part->first);
         const zip_int64_t index = zip_file_add(archive, part->first.toUtf8().constData(), source,
@@ -206,7 +207,8 @@ QByteArray DocxPackage::zip_data() {
             zip_source_free(source);
             return fail(part->first);
         }
-        if (zip_file_set_dostime(archive, zip_uint64_t(index), fixed_dos_time, fixed_dos_date, 0) != 0 ||
+        if (zip_file_set_dostime(archive, zip_uint64_t(index), fixed_dos_time, fixed_dos_date, 0) !=
+                0 ||
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0)
             return fail(part->first);
     }

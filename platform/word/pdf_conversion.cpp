@@ -28,9 +28,9 @@ PdfConversion failure(const QString& error) {
 }
 
 QString process_output(QProcess& process) {
-    const QString output = QString::fromLocal8Bit(process.readAllStandardError() +
-                                                  process.readAllStandardOutput())
-                               .trimmed();
+    const QString output =
+        QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput())
+            .trimmed();
     return output.isEmpty() ? QString() : QStringLiteral("\n%1").arg(output);
 }
 
@@ -42,10 +42,6 @@ bool office_suite_available() {
 
 PdfConversion convert_to_pdf(const QString& document_path, const QString& output_folder,
                              int timeout_ms) {
-    const QString office = find_office_suite();
-    if (office.isEmpty())
-        return failure(QStringLiteral("找不到 LibreOffice（soffice），无法生成 PDF。请安装 LibreOffice。"));
-
     const QFileInfo document(document_path);
     if (!document.isFile())
         return failure(QStringLiteral("要转换的文档不存在：%1").arg(document_path));
@@ -53,12 +49,17 @@ PdfConversion convert_to_pdf(const QString& document_path, const QString& output
     if (!folder.isDir())
         return failure(QStringLiteral("输出文件夹不存在：%1").arg(output_folder));
 
+    const QString office = find_office_suite();
+    if (office.isEmpty())
+        return failure(
+            QStringLiteral("找不到 LibreOffice（soffice），无法生成 PDF。请安装 LibreOffice。"));
+
     QTemporaryDir profile;
     QTemporaryDir conversion_folder;
     if (!profile.isValid() || !conversion_folder.isValid())
-        return failure(QStringLiteral("无法建立临时文件夹：%1")
-                           .arg(profile.isValid() ? conversion_folder.errorString()
-                                                  : profile.errorString()));
+        return failure(
+            QStringLiteral("无法建立临时文件夹：%1")
+                .arg(profile.isValid() ? conversion_folder.errorString() : profile.errorString()));
 
     // The absolute path cannot be taken for an option, whatever the file is called.
     const QStringList arguments{
@@ -78,7 +79,8 @@ PdfConversion convert_to_pdf(const QString& document_path, const QString& output
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(office, arguments);
     if (!process.waitForStarted(30000))
-        return failure(QStringLiteral("LibreOffice 无法启动（%1）：%2").arg(office, process.errorString()));
+        return failure(
+            QStringLiteral("LibreOffice 无法启动（%1）：%2").arg(office, process.errorString()));
     if (!process.waitForFinished(timeout_ms)) {
         const qint64 pid = process.processId();
         if (pid > 0)

@@ -27,7 +27,8 @@ QString find_main_part(const DocxPackage& package) {
     const QByteArray data = package.part(QStringLiteral("_rels/.rels"));
     if (data.isEmpty() || !relationships.load_buffer(data.constData(), size_t(data.size())))
         return default_main_part;
-    for (pugi::xml_node relationship : relationships.child("Relationships").children("Relationship")) {
+    for (pugi::xml_node relationship :
+         relationships.child("Relationships").children("Relationship")) {
         const QString type = QString::fromUtf8(relationship.attribute("Type").value());
         if (!type.endsWith(QStringLiteral("/officeDocument")))
             continue;
@@ -132,25 +133,24 @@ void WordDocument::reindex() {
     m_cells.clear();
     m_first_table_seen = false;
     if (m_body)
-        index_block_content(m_body, pugi::xml_node(), false);
+        index_block_content(m_body, pugi::xml_node());
 }
 
-void WordDocument::index_block_content(pugi::xml_node parent, pugi::xml_node row,
-                                       bool in_first_table) {
+void WordDocument::index_block_content(pugi::xml_node parent, pugi::xml_node row) {
     for (pugi::xml_node child : parent.children()) {
         if (is(child, "w:p")) {
             m_paragraphs.push_back({child, row});
         } else if (is(child, "w:tbl")) {
             // Only a table directly in the body can be the first table; tables
             // nested in its cells are numbered as paragraphs but not as cells.
-            const bool first = !row && !m_first_table_seen && !in_first_table;
+            const bool first = !row && !m_first_table_seen;
             if (!row)
                 m_first_table_seen = true;
             index_table(child, first);
         } else if (is(child, "w:sdt")) {
-            index_block_content(child.child("w:sdtContent"), row, in_first_table);
+            index_block_content(child.child("w:sdtContent"), row);
         } else if (is(child, "w:customXml")) {
-            index_block_content(child, row, in_first_table);
+            index_block_content(child, row);
         }
     }
 }
@@ -175,7 +175,7 @@ void WordDocument::index_table(pugi::xml_node table, bool first_table) {
         collect(row, "w:tc", cells, collect);
         for (pugi::xml_node cell : cells) {
             const int first_paragraph = paragraph_count() + 1;
-            index_block_content(cell, row, first_table);
+            index_block_content(cell, row);
             if (first_table && !continues_vertical_merge(cell))
                 m_cells.push_back({cell, first_paragraph, paragraph_count()});
         }

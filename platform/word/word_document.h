@@ -66,7 +66,7 @@ class WordDocument {
         int last_paragraph = 0;
     };
 
-    void index_block_content(pugi::xml_node parent, pugi::xml_node row, bool first_table);
+    void index_block_content(pugi::xml_node parent, pugi::xml_node row);
     void index_table(pugi::xml_node table, bool first_table);
     bool valid_paragraph(int n) const { return n >= 1 && n <= paragraph_count(); }
     bool valid_cell(int n) const { return n >= 1 && n <= table_cell_count(); }

@@ -66,21 +66,26 @@ void TestInstalledDocuments::template_paragraphs_data() {
 
     QTest::newRow("2 empty") << 2 << QString();
     QTest::newRow("3 course line")
-        << 3 << u"课程名称："_s + blanks(8) + u"任课教师："_s + blanks(6) + u"考试时间："_s + blanks(10);
+        << 3
+        << u"课程名称："_s + blanks(8) + u"任课教师："_s + blanks(6) + u"考试时间："_s + blanks(10);
     QTest::newRow("4") << 4 << u"试题的三项质量指标，常用的计算方法如下："_s;
-    QTest::newRow("7") << 7
-                       << u"其中Q是全卷的满分值，n是全卷的试题数，显然，难度与得分率之和等于1，难度高的试题，"
-                          "得分率就低，表示考生解答该题的困难大。"_s;
+    QTest::newRow("7")
+        << 7
+        << u"其中Q是全卷的满分值，n是全卷的试题数，显然，难度与得分率之和等于1，难度高的试题，"
+           "得分率就低，表示考生解答该题的困难大。"_s;
     QTest::newRow("8 leading blanks") << 8 << u"   （2）区分度  第K题的区分度Dk，计算公式为："_s;
-    QTest::newRow("10") << 10
-                        << u"其中Hk,Lk为考生的高分组、低分组在第K题得分的平均值，Qk是第K题的满分值，"
-                           "全卷的区分度为："_s;
-    QTest::newRow("12") << 12
-                        << u"其中Q是全满分值，n是全卷试题数，高分组、低分组是将成绩从高分到低分排列，"
-                           "高端与低端各取全班人数的25%组成，区分度是对不同考生加以区分的一个指标。"_s;
+    QTest::newRow("10")
+        << 10
+        << u"其中Hk,Lk为考生的高分组、低分组在第K题得分的平均值，Qk是第K题的满分值，"
+           "全卷的区分度为："_s;
+    QTest::newRow("12")
+        << 12
+        << u"其中Q是全满分值，n是全卷试题数，高分组、低分组是将成绩从高分到低分排列，"
+           "高端与低端各取全班人数的25%组成，区分度是对不同考生加以区分的一个指标。"_s;
     QTest::newRow("13") << 13 << u"（3）信度  试卷信度系数a，计算公式为："_s;
-    QTest::newRow("16 caption line")
-        << 16 << blanks(3) + u"附表：试题质量统计表"_s + blanks(15) + u"班级："_s + blanks(3) + u"人数："_s + blanks(2);
+    QTest::newRow("16 caption line") << 16
+                                     << blanks(3) + u"附表：试题质量统计表"_s + blanks(15) +
+                                            u"班级："_s + blanks(3) + u"人数："_s + blanks(2);
     QTest::newRow("17 heading cell, first line") << 17 << u"试题号"_s;
     QTest::newRow("103 row 8 label") << 103 << u"信度a"_s;
     QTest::newRow("104 row 8 column 2") << 104 << QString();
@@ -124,8 +129,8 @@ void TestInstalledDocuments::template_table() {
 
     QCOMPARE(m_template.table_cell_count(), 87);
     QCOMPARE(m_template.table_cell_text(1), u"试题号\r满分\r参数指标"_s);
-    const QStringList column_heads{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s,
-                                   u"七"_s, u"八"_s, u"九"_s, u"全 卷"_s};
+    const QStringList column_heads{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s,
+                                   u"六"_s, u"七"_s, u"八"_s, u"九"_s, u"全 卷"_s};
     for (int column = 0; column < 10; ++column)
         QCOMPARE(m_template.table_cell_text(2 + column), column_heads.at(column));
     for (int n = 12; n <= 21; ++n)
@@ -162,8 +167,10 @@ void TestInstalledDocuments::template_equations() {
         ++equations_in_5;
     }
     QCOMPARE(equations_in_5, 3);
-    QVERIFY(m_template.paragraph_text(5).startsWith(u"（1）难度  第K题的难度Pk，计算公式为Pk=1-"_s));
-    QVERIFY(m_template.paragraph_text(5).endsWith(u"是第K题得分的平均值，Qk是第K题的满分值，全卷难度的计算公式为："_s));
+    QVERIFY(
+        m_template.paragraph_text(5).startsWith(u"（1）难度  第K题的难度Pk，计算公式为Pk=1-"_s));
+    QVERIFY(m_template.paragraph_text(5).endsWith(
+        u"是第K题得分的平均值，Qk是第K题的满分值，全卷难度的计算公式为："_s));
     QVERIFY(m_template.paragraph_text(15).endsWith(
         u"是全卷得分的方差，n是全卷试题数，信度是指考试的可靠性和可信性，一般要求a>0.5算是比较好的。"_s));
 }
