@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -94,6 +95,30 @@ QString decode_gb18030(const QByteArray& bytes) {
         // Invalid or cut-off sequence: replace its first byte, go on after it.
         const bool euro = static_cast<unsigned char>(*in) == 0x80;
         utf8.append(euro ? "\xE2\x82\xAC" : "\xEF\xBF\xBD");
+        ++in;
+        --left;
+    }
+    return QString::fromUtf8(utf8);
+}
+
+std::optional<QString> decode_gb18030_strict(const QByteArray& bytes) {
+    // Score lines are plain ASCII, which GB18030 leaves as it is; skipping
+    // iconv for them keeps the reading of large files fast.
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+    });
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    Converter converter("UTF-8", "GB18030");
+    if (!converter.isOpen())
+        return std::nullopt;
+    QByteArray utf8;
+    const char* in = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (converter.convert(in, left, utf8) != 0) {
+        if (static_cast<unsigned char>(*in) != 0x80)
+            return std::nullopt;
+        utf8.append("\xE2\x82\xAC");
         ++in;
         --left;
     }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The text encoding of score, cause and registry texts: GB18030 through
 // glibc's iconv, which is byte for byte GBK (code page 936) for every GBK
 // character except the euro sign (code page 936 has it as the single byte
@@ -19,3 +21,8 @@ QByteArray encode_gb18030(const QString& text);
 // byte 0x80 is read as the euro sign, as code page 936 writes it, so files of
 // the Windows program load unchanged. Never fails on any input.
 QString decode_gb18030(const QByteArray& bytes);
+
+// Bytes read from a file as GB18030, refusing damage: nullopt when any byte
+// sequence is invalid or cut off at the end. A single byte 0x80 is the euro
+// sign, as in decode_gb18030, since code page 936 writes it so.
+std::optional<QString> decode_gb18030_strict(const QByteArray& bytes);

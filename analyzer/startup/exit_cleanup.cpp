@@ -1,8 +1,10 @@
 #include "analyzer/startup/exit_cleanup.h"
 
+#include "analyzer/entry/form2.h"
 #include "analyzer/startup/module1.h"
 #include "common/temp_paths.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
 
 #include <QFile>
 #include <QWidget>
@@ -30,4 +32,23 @@ void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
             form->close();
     if (module.end_program)
         module.end_program();
+}
+
+bool confirm_exit(Module1& module)
+{
+    if (module.exit_confirmed || module.cleanup_done)
+        return true;
+    Form2* entry = module.entry_form;
+    if (entry && entry->scores_unsaved()) {
+        const MessageAnswer answer = module.dialogs.message_box(
+            {QStringLiteral("退出"), QStringLiteral("成绩数据尚未保存，是否保存？"),
+             MessageIcon::question, MessageButtons::yes_no_cancel, 1});
+        if (answer == MessageAnswer::cancel)
+            return false;
+        // leaving after a failed save would lose the scores
+        if (answer == MessageAnswer::yes && !entry->outdata_Click())
+            return false;
+    }
+    module.exit_confirmed = true;
+    return true;
 }

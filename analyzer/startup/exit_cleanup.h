@@ -8,3 +8,8 @@ class QWidget;
 // Whichever window starts the closing calls it; later calls do nothing.
 void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
                   QWidget* results_form);
+
+// Asked before the program ends: when scores were entered, loaded or
+// corrected and not saved since, offers to save them. False when the
+// teacher stays (cancelled, or the save did not succeed).
+bool confirm_exit(Module1& module);

@@ -7,6 +7,7 @@
 #include "analyzer/startup/module1.h"
 #include "common/numeric.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/focus_events.h"
 #include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -335,6 +336,8 @@ void Form1::open_manual()
 
 void Form1::exit_program()
 {
+    if (!confirm_exit(m_module))
+        return;
     m_module.desktop.clear_own_clipboard();
     for (QWidget* form : {static_cast<QWidget*>(m_module.entry_form.data()),
                           static_cast<QWidget*>(m_module.results_form.data()),
@@ -368,10 +371,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     const int index = box_index(watched);
     if (index < 0)
         return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
+    if (is_got_focus(event)) {
         Text1_GotFocus(index);
-        break;
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
     case QEvent::MouseMove:
         Text1_MouseMove(index);
         break;
@@ -392,6 +396,10 @@ void Form1::showEvent(QShowEvent* event)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    if (!confirm_exit(m_module)) {
+        event->ignore();
+        return;
+    }
     exit_cleanup(m_module, this, m_module.entry_form, m_module.results_form);
     event->accept();
 }

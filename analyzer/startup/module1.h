@@ -53,6 +53,8 @@ public:
     bool workbook_unchanged_since_written(int index) const;
 
     bool cleanup_done = false;
+    // The teacher agreed to leave (after saving, or choosing not to).
+    bool exit_confirmed = false;
 
 private:
     std::array<std::optional<FileStamp>, 2> m_workbook_stamps;

@@ -23,6 +23,9 @@ class TstGbkCodec : public QObject {
     void every_gbk_character_is_byte_for_byte_gbk();
     void every_character_survives_a_round_trip();
     void random_bytes_never_fail();
+    void decode_strict_data();
+    void decode_strict();
+    void strict_agrees_with_lenient_decoding();
 };
 
 namespace {
@@ -222,6 +225,57 @@ void TstGbkCodec::random_bytes_never_fail() {
         QVERIFY(!text.isEmpty());
         QCOMPARE(decode_gb18030(encode_gb18030(text)), text);
     }
+}
+
+void TstGbkCodec::decode_strict_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("full-mark prompt")
+        << bytes("CAD4BEEDB8F7CCE2C2FAB7D6CEAAA3BA") << true << QStringLiteral("试卷各题满分为：");
+    QTest::newRow("ASCII with NUL") << QByteArray("8,\0,15", 6) << true
+                                    << QStringLiteral("8,") + QChar(u'\0') + QStringLiteral(",15");
+    QTest::newRow("euro as code page 936 writes it")
+        << bytes("318032") << true << QStringLiteral("1€2");
+    QTest::newRow("four-byte emoji") << bytes("9439FC36") << true << QStringLiteral("😀");
+    QTest::newRow("empty") << QByteArray() << true << QString();
+    QTest::newRow("FF") << bytes("FF") << false << QString();
+    QTest::newRow("lead byte at end") << bytes("41CA") << false << QString();
+    QTest::newRow("lead then blank") << bytes("CA20") << false << QString();
+    QTest::newRow("bad byte between characters") << bytes("CAD4FFBEED") << false << QString();
+    QTest::newRow("cut four-byte sequence") << bytes("813081") << false << QString();
+    QTest::newRow("beyond U+10FFFF") << bytes("E3329A36") << false << QString();
+}
+
+void TstGbkCodec::decode_strict() {
+    QFETCH(QByteArray, input);
+    QFETCH(bool, valid);
+    QFETCH(QString, expected);
+    const std::optional<QString> text = decode_gb18030_strict(input);
+    QCOMPARE(text.has_value(), valid);
+    if (valid)
+        QCOMPARE(*text, expected);
+}
+
+// Where the strict decoding accepts, it reads exactly what the lenient one
+// reads; where it refuses, the lenient one had to replace something.
+void TstGbkCodec::strict_agrees_with_lenient_decoding() {
+    QRandomGenerator random(18030);
+    int refused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray input(int(random.bounded(0, 12)), '\0');
+        for (char& byte : input)
+            byte = char(random.bounded(2) ? random.bounded(0x80) : random.bounded(256));
+        const std::optional<QString> strict = decode_gb18030_strict(input);
+        const QString lenient = decode_gb18030(input);
+        if (strict)
+            QCOMPARE(*strict, lenient);
+        else
+            QVERIFY2(lenient.contains(QChar(0xFFFD)), input.toHex(' ').constData());
+        refused += strict ? 0 : 1;
+    }
+    QVERIFY(refused > 0 && refused < 2000);
 }
 
 QTEST_GUILESS_MAIN(TstGbkCodec)

@@ -1,0 +1,152 @@
+#include "analyzer/stats/totals_and_ranks.h"
+
+#include "analyzer/state/exam_state.h"
+#include "common/number_format.h"
+#include "common/number_text.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype list_column_width = 8;
+
+// A count field as the whole number the record's accessors give, when it is
+// at least 1 and fits an int; counts outside that range index nothing.
+std::optional<int> usable_count(double count) {
+    if (!(count >= 1 && count < double(INT_MAX)))
+        return std::nullopt;
+    return int(count);
+}
+
+bool arrays_fit(const ExamState& exam, int question_count, int student_count) {
+    const std::size_t questions = std::size_t(question_count);
+    const std::size_t entries = std::size_t(student_count) + 1; // slot 0 unused
+    if (exam.scores.size() < questions || exam.question_sum.size() < questions)
+        return false;
+    for (std::size_t q = 0; q < questions; ++q) {
+        if (exam.scores[q].size() < entries)
+            return false;
+    }
+    return exam.totals.size() >= entries && exam.sorted_totals.size() >= entries &&
+           exam.ranks[0].size() >= entries && exam.ranks[1].size() >= entries;
+}
+
+// Appends a list column: the text and dashes up to the column width, at
+// least one dash so a long text never runs into the next column.
+void append_dash_filled(QString& line, const QString& text) {
+    line.append(text);
+    line.resize(line.size() + std::max<qsizetype>(1, list_column_width - text.size()), u'-');
+}
+
+// A student's total with the student's entry number, to sort by total.
+struct StudentTotal {
+    double total;
+    int student;
+};
+
+} // namespace
+
+QStringList refresh_totals_and_ranks(ExamState& exam) {
+    const std::optional<int> question_count = usable_count(exam.question_count);
+    const std::optional<int> student_count = usable_count(exam.student_count);
+    if (!question_count || !student_count || !arrays_fit(exam, *question_count, *student_count))
+        return {};
+    const int q_count = *question_count;
+    const int n = *student_count;
+
+    // Every total adds its scores in question order; walking the matrix
+    // question by question keeps that order while reading each row in turn.
+    std::vector<double> totals(std::size_t(n) + 1, 0.0);
+    for (int q = 0; q < q_count; ++q) {
+        const std::vector<double>& row = exam.scores[std::size_t(q)];
+        for (int i = 1; i <= n; ++i)
+            totals[std::size_t(i)] += row[std::size_t(i)];
+    }
+    // A NaN total has no place in an ascending order.
+    if (std::any_of(totals.begin() + 1, totals.end(), [](double t) { return std::isnan(t); }))
+        return {};
+
+    exam.grand_sum = 0;
+    for (int q = 0; q < q_count; ++q) {
+        const std::vector<double>& row = exam.scores[std::size_t(q)];
+        double sum = 0;
+        for (int i = 1; i <= n; ++i)
+            sum += row[std::size_t(i)];
+        exam.question_sum[std::size_t(q)] = sum;
+        exam.grand_sum += sum;
+    }
+    exam.mean_total = exam.grand_sum / n;
+
+    std::copy(totals.begin() + 1, totals.end(), exam.totals.begin() + 1);
+
+    // Equal totals are indistinguishable, so any ascending sort gives the
+    // one ascending sequence; the entry numbers ride along for the list.
+    std::vector<StudentTotal> by_total(std::size_t(n));
+    for (int i = 1; i <= n; ++i)
+        by_total[std::size_t(i - 1)] = {totals[std::size_t(i)], i};
+    std::sort(by_total.begin(), by_total.end(),
+              [](const StudentTotal& a, const StudentTotal& b) { return a.total < b.total; });
+    std::vector<double>& sorted = exam.sorted_totals;
+    for (int p = 1; p <= n; ++p)
+        sorted[std::size_t(p)] = by_total[std::size_t(p - 1)].total;
+
+    if (n % 2 == 0)
+        exam.median = float((sorted[std::size_t(n / 2)] + sorted[std::size_t(n / 2 + 1)]) / 2);
+    else
+        exam.median = float(sorted[std::size_t((n + 1) / 2)]);
+
+    // Dense ranks from the top: the rank counter rises at each step down to
+    // a smaller total.
+    std::vector<float>& rank_total = exam.ranks[0];
+    std::vector<float>& rank = exam.ranks[1];
+    int distinct_above = 0;
+    for (int p = n; p >= 2; --p) {
+        const std::size_t row = std::size_t(p);
+        rank_total[row] = float(sorted[row]);
+        if (sorted[row] > sorted[row - 1]) {
+            ++distinct_above;
+            rank[row] = float(distinct_above);
+        } else {
+            rank[row] = float(distinct_above + 1);
+        }
+    }
+    rank_total[1] = float(sorted[1]);
+    rank[1] = float(distinct_above + 1);
+
+    // A student's rank is that of the first row whose total equals the
+    // student's at single precision. Rounding keeps the order, so that row
+    // is the first of the run of equal single-precision totals holding the
+    // student's sorted position; walking the positions upwards finds it.
+    // Tied students share one total text and one rank text.
+    QStringList lines(n);
+    const QString number_format = QStringLiteral("#00");
+    QString total_text;
+    QString rank_text;
+    for (int p = 1; p <= n; ++p) {
+        const std::size_t row = std::size_t(p);
+        if (p == 1 || sorted[row] != sorted[row - 1])
+            total_text = general_text(sorted[row]);
+        if (p == 1 || rank_total[row] != rank_total[row - 1])
+            rank_text = QString::number(qint64(rank[row]));
+
+        const int student = by_total[row - 1].student;
+        const QString number = format_number(student, number_format);
+        QString line;
+        line.reserve(number.size() + total_text.size() + rank_text.size() + 2 * list_column_width);
+        append_dash_filled(line, number);
+        append_dash_filled(line, total_text);
+        line.append(rank_text);
+        lines[student - 1] = std::move(line);
+    }
+    return lines;
+}
+
+QString entry_total_line(int student, float running_sum) {
+    return format_number(student, QStringLiteral("00")) + QStringLiteral("------") +
+           general_text_single(running_sum);
+}
