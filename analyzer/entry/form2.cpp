@@ -50,7 +50,7 @@ void set_colour(QWidget* box, const QColor& colour)
 QPushButton* make_button(const QString& caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true); // Enter on a focused button presses it
     return button;
 }
 
@@ -592,6 +592,9 @@ void Form2::recorrect_Click()
         return;
     }
     exam.scores[std::size_t(i1)][std::size_t(ernum)] = v;
+    // detach the typed text from the picked entry before that entry goes
+    box->setCurrentIndex(-1);
+    box->setEditText(t);
     box->removeItem(ernum - 1);
     box->insertItem(ernum - 1, score_entry(ernum, general_text(v)));
     m_module.dialogs.show_message(QStringLiteral("修改成功！"), MessageIcon::information,

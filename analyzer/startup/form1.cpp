@@ -134,6 +134,7 @@ void Form1::build_controls()
         Command1[index]->setIconSize(QSize(twips_to_px(480), twips_to_px(480)));
         Command1[index]->setToolTip(hints[index]);
         Command1[index]->setAccessibleName(hints[index]);
+        Command1[index]->setAutoDefault(true); // Enter on a focused button presses it
         connect(Command1[index], &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
     }
 

@@ -16,5 +16,7 @@ bool start_quorvel(Module1& module);
 // trailing blanks.
 QString installation_folder_from_registry();
 
-// The font every window uses, so Chinese text renders on any platform.
+// The font every window uses, so Chinese text renders on any platform, and
+// Qt's own dialogs and buttons in Chinese.
 void apply_program_font();
+void install_chinese_translations();

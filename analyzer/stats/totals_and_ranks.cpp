@@ -86,7 +86,7 @@ QStringList refresh_totals_and_ranks(ExamState& exam) {
 
     // Equal totals are indistinguishable, so any ascending sort gives the
     // one ascending sequence; the entry numbers ride along for the list.
-    std::vector<StudentTotal> by_total(std::size_t(n));
+    std::vector<StudentTotal> by_total(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i)
         by_total[std::size_t(i - 1)] = {totals[std::size_t(i)], i};
     std::sort(by_total.begin(), by_total.end(),
@@ -101,14 +101,15 @@ QStringList refresh_totals_and_ranks(ExamState& exam) {
         exam.median = float(sorted[std::size_t((n + 1) / 2)]);
 
     // Dense ranks from the top: the rank counter rises at each step down to
-    // a smaller total.
+    // a smaller total. Totals are told apart at the single precision of the
+    // rank table, so two totals that both show as 80.3 share one rank.
     std::vector<float>& rank_total = exam.ranks[0];
     std::vector<float>& rank = exam.ranks[1];
     int distinct_above = 0;
     for (int p = n; p >= 2; --p) {
         const std::size_t row = std::size_t(p);
         rank_total[row] = float(sorted[row]);
-        if (sorted[row] > sorted[row - 1]) {
+        if (float(sorted[row]) > float(sorted[row - 1])) {
             ++distinct_above;
             rank[row] = float(distinct_above);
         } else {

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 
@@ -89,9 +90,20 @@ QString suffix_of(const QString& filter, int index)
     return pattern.mid(2);
 }
 
+// Without a folder of its own a dialog starts in the user's documents, not
+// wherever the program happened to be started.
+QString starting_folder(const QString& folder)
+{
+    if (!folder.isEmpty())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 std::optional<QString> run_file_dialog(const FileRequest& request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    QFileDialog dialog(QApplication::activeWindow(), request.title,
+                       starting_folder(request.folder));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);

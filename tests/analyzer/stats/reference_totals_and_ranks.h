@@ -11,6 +11,7 @@
 
 // The totals and ranking done the slow, obvious way, one step after the
 // other: sums in entry and question order, an exchange sort, the rank walk
+// (totals told apart at the single precision of the rank table)
 // from the highest sorted position down, and for each student a linear
 // search for the first rank row equal to the total at single precision.
 // The fast procedure must give bit-identical results. Expects sized arrays.
@@ -52,11 +53,12 @@ inline QStringList reference_totals_and_ranks(ExamState& exam) {
         exam.median = float(s[(n + 1) / 2]);
 
     for (int p = n; p >= 2; --p) {
-        if (s[p] > s[p - 1]) {
+        // totals that differ only past single precision are one total
+        if (float(s[p]) > float(s[p - 1])) {
             ++c;
             exam.ranks[0][p] = float(s[p]);
             exam.ranks[1][p] = float(c);
-        } else if (s[p] == s[p - 1]) {
+        } else if (float(s[p]) == float(s[p - 1])) {
             exam.ranks[0][p] = float(s[p]);
             exam.ranks[1][p] = float(c + 1);
         }

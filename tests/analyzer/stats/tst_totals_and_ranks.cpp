@@ -91,7 +91,8 @@ QString output_difference(const ExamState& a, const ExamState& b) {
 
 // How random scores are drawn: an integer k in [low, high] scaled to
 // k / 10^decimals (the double a typed score with that many decimals reads
-// as), with a random count of decimals when decimals is -1, plus an offset.
+// as), with a random count of decimals when decimals is -1, plus an offset
+// that lifts the totals where single precision is coarse.
 struct ScoreDraw {
     int low;
     int high;
@@ -156,11 +157,11 @@ void TestTotalsAndRanks::examples_data() {
     QTest::newRow("total not exact in single precision")
         << StudentScores{{40.1, 40.2}, {90, 0}, {50, 20}} << float(40.1 + 40.2)
         << QStringList{u"01------80.3----2"_s, u"02------90------1"_s, u"03------70------3"_s};
-    // 80.3 and 80.30000000000001 rank 3 and 2 by position, but are one value
-    // in single precision: both students take the rank of the lower row.
+    // 80.3 and 80.30000000000001 both show as 80.3: they share rank 2 and
+    // no rank is skipped.
     QTest::newRow("totals equal only in single precision")
         << StudentScores{{80.3, 0}, {40.1, 40.2}, {90, 0}} << float(40.1 + 40.2)
-        << QStringList{u"01------80.3----3"_s, u"02------80.3----3"_s, u"03------90------1"_s};
+        << QStringList{u"01------80.3----2"_s, u"02------80.3----2"_s, u"03------90------1"_s};
     QTest::newRow("twelve students")
         << StudentScores{{30, 30}, {40, 32},   {50, 37.5}, {30, 30}, {25, 30}, {40, 40},
                          {50, 30}, {20, 25.5}, {36, 30},   {42, 30}, {15, 15}, {50, 50}}
