@@ -125,7 +125,6 @@ QStringList refresh_totals_and_ranks(ExamState& exam) {
     // student's sorted position; walking the positions upwards finds it.
     // Tied students share one total text and one rank text.
     QStringList lines(n);
-    const QString number_format = QStringLiteral("#00");
     QString total_text;
     QString rank_text;
     for (int p = 1; p <= n; ++p) {
@@ -136,7 +135,8 @@ QStringList refresh_totals_and_ranks(ExamState& exam) {
             rank_text = QString::number(qint64(rank[row]));
 
         const int student = by_total[row - 1].student;
-        const QString number = format_number(student, number_format);
+        // "#00" of a whole number: at least two digits
+        const QString number = QString::number(student).rightJustified(2, u'0');
         QString line;
         line.reserve(number.size() + total_text.size() + rank_text.size() + 2 * list_column_width);
         append_dash_filled(line, number);
