@@ -5,6 +5,7 @@
 #include "analyzer/startup/exit_cleanup.h"
 #include "analyzer/startup/form1.h"
 #include "analyzer/startup/module1.h"
+#include "analyzer/stats/item_statistics.h"
 #include "analyzer/stats/totals_and_ranks.h"
 #include "common/number_format.h"
 #include "common/number_text.h"
@@ -608,6 +609,14 @@ void Form2::recorrect_Click()
 
 void Form2::analyse_Click()
 {
+    if (!compute_item_statistics(m_module.exam))
+        return;
+    // a new results window for every analysis
+    auto* results = new form3(m_module);
+    m_module.results_form = results;
+    results->show();
+    retrn->setFocus(Qt::OtherFocusReason);
+    hide();
 }
 
 // --- score file ---------------------------------------------------------------

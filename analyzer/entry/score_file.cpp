@@ -12,6 +12,12 @@
 #include <QStorageInfo>
 #include <QStringView>
 
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -103,10 +109,16 @@ QList<QStringView> ended_fields(QStringView text, QChar separator) {
     return fields;
 }
 
+// The part of the header that holds the full marks: after its first
+// full-width colon, or all of it when there is none.
+QStringView full_mark_part(QStringView header) {
+    const qsizetype colon = header.indexOf(full_width_colon);
+    return header.mid(colon < 0 ? 0 : colon + 1);
+}
+
 // Checks the header and returns its fields, or the reason it is refused.
 std::optional<QString> read_header(QStringView header, int question_count, QStringList& texts) {
-    const qsizetype colon = header.indexOf(full_width_colon);
-    const QStringView fields_text = header.mid(colon < 0 ? 0 : colon + 1);
+    const QStringView fields_text = full_mark_part(header);
     const qsizetype field_count = fields_text.count(u';');
     if (field_count > max_full_marks)
         return QStringLiteral("第1行：满分值有%1个，最多只能有%2个。")
@@ -166,6 +178,117 @@ std::optional<QString> read_student(QStringView line, int line_number, int quest
     return std::nullopt;
 }
 
+// The general reading of one student line's bytes.
+std::optional<QString> read_student_bytes(QByteArrayView bytes, int line_number,
+                                          int question_count, std::vector<double>& scores) {
+    const std::optional<QString> line = decode_line(bytes);
+    if (!line)
+        return undecodable_line(line_number);
+    return read_student(*line, line_number, question_count, scores);
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Up to 15 digits as an integer are below 2^53, and so is every power of ten
+// up to 10^15: both exact, so one division gives the correctly rounded value
+// of the decimal (Clinger's fast path), as the general reading's conversion.
+constexpr int exact_digits = 15;
+constexpr std::array<double, exact_digits + 1> powers_of_ten{
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The scores of a student line in the form the writer writes: plain ASCII,
+// each of the question_count fields spaces, an optional minus, digits with an
+// optional point and digits, spaces, then ","; after the last "," no further
+// "," and ASCII only. Such a line is one the general reading accepts, with
+// the same correctly rounded numbers. False for every other line, which the
+// general reading then judges.
+bool read_plain_student(QByteArrayView line, int question_count, double* scores) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int q = 0; q < question_count; ++q) {
+        while (p < end && *p == ' ')
+            ++p;
+        const char* const number = p;
+        const bool negative = p < end && *p == '-';
+        if (negative)
+            ++p;
+        const char* const digits = p;
+        std::uint64_t mantissa = 0;
+        while (p < end && is_digit(*p))
+            mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
+        if (p == digits)
+            return false;
+        qsizetype digit_count = p - digits;
+        qsizetype decimal_count = 0;
+        if (p < end && *p == '.') {
+            const char* const decimals = ++p;
+            while (p < end && is_digit(*p))
+                mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
+            decimal_count = p - decimals;
+            if (decimal_count == 0)
+                return false;
+            digit_count += decimal_count;
+        }
+        const char* const number_end = p;
+        while (p < end && *p == ' ')
+            ++p;
+        if (p == end || *p != ',')
+            return false;
+        ++p;
+        double v = 0;
+        if (digit_count <= exact_digits) {
+            v = double(mantissa) / powers_of_ten[std::size_t(decimal_count)];
+            if (negative)
+                v = -v;
+        } else {
+            // Out of range (beyond the double range, or below its smallest
+            // number) is left to the general reading.
+            const std::from_chars_result parsed = std::from_chars(number, number_end, v);
+            if (parsed.ec != std::errc() || parsed.ptr != number_end)
+                return false;
+        }
+        scores[q] = v == 0 ? 0.0 : v; // -0 reads as 0
+    }
+    // The student number: ignored, but the line must still decode and hold
+    // no further field.
+    for (; p < end; ++p) {
+        if (*p == ',' || *p == '\0' || (unsigned char)(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The first steps of every reading: the course's counts, an empty file and
+// the header. The refusal, or nullopt with the header's fields in texts and
+// lines at the first student line.
+std::optional<ScoreFileRead> start_reading(const QByteArray& bytes, LineReader& lines,
+                                           int question_count, int student_count,
+                                           QStringList& texts) {
+    if (question_count < 1 || question_count > max_full_marks || student_count < 0)
+        return refused(QStringLiteral("课程的题数或人数不对，无法导入。"), 0);
+    if (bytes.isEmpty())
+        return refused(QStringLiteral("文件是空的，没有满分值。"), 0);
+    const std::optional<QString> header = decode_line(*lines.next());
+    if (!header)
+        return refused(undecodable_line(1), 1);
+    if (const auto error = read_header(*header, question_count, texts))
+        return refused(*error, 1);
+    return std::nullopt;
+}
+
+qsizetype line_end_count(const QByteArray& bytes) {
+    qsizetype count = 0;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr) {
+        ++count;
+        ++p;
+    }
+    return count;
+}
+
 // Why the file cannot be opened for reading.
 QString open_failure_reason(const QString& path) {
     const QFileInfo info(path);
@@ -218,31 +341,20 @@ QByteArray score_file_bytes(const QStringList& full_mark_texts,
 }
 
 ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int student_count) {
-    if (question_count < 1 || question_count > max_full_marks || student_count < 0)
-        return refused(QStringLiteral("课程的题数或人数不对，无法导入。"), 0);
-    if (bytes.isEmpty())
-        return refused(QStringLiteral("文件是空的，没有满分值。"), 0);
-
     LineReader lines(bytes);
-    const std::optional<QString> header = decode_line(*lines.next());
-    if (!header)
-        return refused(undecodable_line(1), 1);
-
     ScoreFileRead read;
-    if (const auto error = read_header(*header, question_count, read.data.full_mark_texts))
-        return refused(*error, 1);
+    if (auto refusal =
+            start_reading(bytes, lines, question_count, student_count, read.data.full_mark_texts))
+        return *refusal;
 
     for (int k = 0; k < student_count; ++k) {
-        const std::optional<QByteArrayView> line_bytes = lines.next();
+        const std::optional<QByteArrayView> line = lines.next();
         // Empty lines at the very end are no students.
-        if (!line_bytes || (line_bytes->isEmpty() && lines.only_empty_lines_follow()))
+        if (!line || (line->isEmpty() && lines.only_empty_lines_follow()))
             break;
         const int line_number = k + 2;
-        const std::optional<QString> line = decode_line(*line_bytes);
-        if (!line)
-            return refused(undecodable_line(line_number), line_number);
         std::vector<double> scores;
-        if (const auto error = read_student(*line, line_number, question_count, scores))
+        if (const auto error = read_student_bytes(*line, line_number, question_count, scores))
             return refused(*error, line_number);
         read.data.students.push_back(std::move(scores));
     }
@@ -250,18 +362,110 @@ ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int 
     return read;
 }
 
-ScoreFileRead read_score_file(const QString& path, int question_count, int student_count) {
+ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count,
+                                     int student_count) {
+    ScoreColumnsRead read;
+    const auto refuse = [&read](const ScoreFileRead& refusal) {
+        read.error = refusal.error;
+        read.error_line = refusal.error_line;
+        return read;
+    };
+    LineReader lines(bytes);
+    QStringList texts;
+    if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
+        return refuse(*refusal);
+
+    // Room for every line, so the columns grow without copying.
+    const std::size_t entries =
+        std::size_t(std::min<qsizetype>(student_count, line_end_count(bytes) + 1)) + 1;
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
+    for (std::vector<double>& column : columns) {
+        column.reserve(entries);
+        column.push_back(0.0); // slot 0 unused
+    }
+    std::vector<double> scores(static_cast<std::size_t>(question_count));
+    std::vector<double> general;
+    for (int k = 0; k < student_count; ++k) {
+        const std::optional<QByteArrayView> line = lines.next();
+        if (!line || (line->isEmpty() && lines.only_empty_lines_follow()))
+            break;
+        if (!read_plain_student(*line, question_count, scores.data())) {
+            const int line_number = k + 2;
+            general.clear();
+            if (const auto error = read_student_bytes(*line, line_number, question_count, general))
+                return refuse(refused(*error, line_number));
+            std::copy(general.begin(), general.end(), scores.begin());
+        }
+        for (int q = 0; q < question_count; ++q)
+            columns[std::size_t(q)].push_back(scores[std::size_t(q)]);
+    }
+    read.ok = true;
+    read.full_mark_texts = std::move(texts);
+    read.students = int(columns.front().size() - 1);
+    read.columns = std::move(columns);
+    return read;
+}
+
+std::optional<int> score_file_full_mark_count(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return std::nullopt;
+    LineReader lines(bytes);
+    const std::optional<QString> header = decode_line(*lines.next());
+    if (!header)
+        return std::nullopt;
+    return int(std::min<qsizetype>(full_mark_part(*header).count(u';'), INT_MAX));
+}
+
+ScoreFileBytes read_score_file_bytes(const QString& path, qint64 size_limit) {
+    ScoreFileBytes read;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(QStringLiteral("无法打开文件：") + open_failure_reason(path), 0);
-    // Read one byte past the limit rather than trust the size, which is 0
-    // for devices and pipes.
-    const QByteArray bytes = file.read(score_file_size_limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refused(QStringLiteral("无法打开文件：读取时出错。"), 0);
-    if (bytes.size() > score_file_size_limit)
-        return refused(QStringLiteral("文件太大，不是成绩文件。"), 0);
-    return parse_score_file(bytes, question_count, student_count);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        read.error = QStringLiteral("无法打开文件：") + open_failure_reason(path);
+        return read;
+    }
+    const QString too_large = QStringLiteral("文件太大，不是成绩文件。");
+    // The size is only a hint, 0 for devices and pipes; reading stops one
+    // byte past the limit whatever it says.
+    const qint64 size_hint = file.size();
+    if (size_hint > size_limit) {
+        read.error = too_large;
+        return read;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size_hint + 1));
+    constexpr qint64 chunk = 1024 * 1024;
+    for (;;) {
+        const qsizetype have = bytes.size();
+        qint64 room = bytes.capacity() - have;
+        if (room <= 0)
+            room = chunk;
+        const qint64 want = std::min({room, chunk, size_limit + 1 - have});
+        if (want <= 0)
+            break;
+        bytes.resize(have + qsizetype(want));
+        const qint64 got = file.read(bytes.data() + have, want);
+        if (got < 0) {
+            read.error = QStringLiteral("无法打开文件：读取时出错。");
+            return read;
+        }
+        bytes.resize(have + qsizetype(got));
+        if (got == 0)
+            break;
+    }
+    if (bytes.size() > size_limit) {
+        read.error = too_large;
+        return read;
+    }
+    read.ok = true;
+    read.bytes = std::move(bytes);
+    return read;
+}
+
+ScoreFileRead read_score_file(const QString& path, int question_count, int student_count) {
+    const ScoreFileBytes file = read_score_file_bytes(path, score_file_size_limit);
+    if (!file.ok)
+        return refused(file.error, 0);
+    return parse_score_file(file.bytes, question_count, student_count);
 }
 
 ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes) {

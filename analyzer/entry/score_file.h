@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The score file, with which a teacher stops entering scores and goes on
@@ -57,6 +58,42 @@ ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int 
 
 // Opens the file and parses it; files over score_file_size_limit are refused.
 ScoreFileRead read_score_file(const QString& path, int question_count, int student_count);
+
+// A score file read into the exam record's layout, or the reason it was
+// refused, for classes too large for one list per student.
+struct ScoreColumnsRead {
+    bool ok = false;
+    QStringList full_mark_texts; // as ScoreFileData's
+    // columns[q][i]: the score of student i (1 to students, in line order) on
+    // question q; element 0 is 0 and unused, as in the exam record.
+    std::vector<std::vector<double>> columns;
+    int students = 0;
+    QString error;
+    int error_line = 0;
+};
+
+// parse_score_file with the scores by question: accepts and refuses exactly
+// the same files with the same messages and gives the same numbers. Student
+// lines of plain ASCII numbers are read straight from the bytes; every other
+// line takes the general reading.
+ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count,
+                                     int student_count);
+
+// How many full marks the header holds (the ";"-ended fields after its first
+// full-width colon); nullopt when the file is empty or its first line is not
+// GB18030 text.
+std::optional<int> score_file_full_mark_count(const QByteArray& bytes);
+
+// A file's bytes for reading, or why they cannot be had.
+struct ScoreFileBytes {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+
+// Reads the whole file, refusing one larger than size_limit bytes; the
+// messages are those of read_score_file.
+ScoreFileBytes read_score_file_bytes(const QString& path, qint64 size_limit);
 
 // The outcome of a save; error is the reason for the user.
 struct ScoreFileSaved {

@@ -58,10 +58,10 @@ struct ExamState {
     OptionalNumber score_range;
     QString pass_rate;
     QString excellent_rate;
-    std::int16_t fail_count = 0;
+    std::int32_t fail_count = 0; // wide enough for every class size
 
     // Results view.
-    std::array<std::int16_t, 11> band_counts{}; // bands 1 to 10
+    std::array<std::int32_t, 11> band_counts{}; // bands 1 to 10; a whole class may share one
     QString cause_text;
 
     // The program run.

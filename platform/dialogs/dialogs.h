@@ -31,6 +31,9 @@ struct FileRequest {
     QString file_name;
     QString folder;
     bool ask_before_overwrite = false;
+    // A save dialog adds the filter's extension to a bare name unless the
+    // name is meant as is (a folder, say).
+    bool add_extension = true;
 };
 
 // The dialog services every window asks for; the program uses the Qt

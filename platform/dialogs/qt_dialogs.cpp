@@ -114,7 +114,8 @@ std::optional<QString> run_file_dialog(const FileRequest& request, QFileDialog::
         dialog.selectNameFilter(filters[index - 1]);
     }
     if (mode == QFileDialog::AcceptSave) {
-        dialog.setDefaultSuffix(suffix_of(request.filter, request.filter_index));
+        if (request.add_extension)
+            dialog.setDefaultSuffix(suffix_of(request.filter, request.filter_index));
         if (!request.ask_before_overwrite)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }

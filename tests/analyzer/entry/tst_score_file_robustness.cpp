@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 
 // The score-file reader against damaged files, made from valid files with a
 // fixed seed: every file is either refused with a message or accepted with
@@ -21,6 +22,7 @@ class TstScoreFileRobustness : public QObject {
     void harmless_changes_keep_the_data();
     void extreme_files_data();
     void extreme_files();
+    void column_reading_agrees();
 };
 
 using namespace damaged_score_files;
@@ -168,6 +170,80 @@ void TstScoreFileRobustness::extreme_files() {
     const ScoreFileRead read = parse_score_file(bytes, questions, 30);
     const QString broken = broken_rule(read, questions, 30);
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
+}
+
+// The column reading (plain lines straight from the bytes) against the
+// general reading, on valid and damaged files read for their own and for
+// other courses: the same outcome, message, line and numbers to the bit.
+void TstScoreFileRobustness::column_reading_agrees() {
+    QRandomGenerator random(4711);
+    QList<QByteArray> files;
+    for (int variant = 0; variant < 3000; ++variant) {
+        QByteArray bytes = make_valid_file(random).bytes;
+        const int damages = int(random.bounded(0, 3));
+        for (int d = 0; d < damages; ++d)
+            damage(random, bytes);
+        files.append(bytes);
+    }
+    const QByteArray header =
+        QByteArray::fromHex("CAD4BEEDB8F7CCE2C2FAB7D6CEAAA3BA") + "10;20;\r\n";
+    // Numbers at the edges of the plain form: long, tiny, huge, signed, odd.
+    for (const QByteArray& line :
+         {QByteArray("-0,-0.0,"), QByteArray("123456789012345,1234567890123456,"),
+          QByteArray("0.1234567890123456789,99999999999999999999,"), QByteArray("1e5,+5,"),
+          QByteArray("0.000000000000000000000000000000000000000000000000000000000000000000000"
+                     "000000000000000000000000000000000000000000000000000000000000000000000000"
+                     "000000000000000000000000000000000000000000000000000000000000000000000000"
+                     "000000000000000000000000000000000000000000000000000000000000000000000000"
+                     "00000000000000000000001,5,"),
+          QByteArray(400, '9') + ",1,", QByteArray(".5,5.,"), QByteArray("  8 ,\t9,"),
+          QByteArray("8,9,\xA3\xB1"), QByteArray("8,9,\xFF"), QByteArray("8,9,0\x00"),
+          QByteArray("8,9,,"), QByteArray("- 8,9,"), QByteArray("8,9"), QByteArray("8,9,\r\r")})
+        files.append(header + line + "\r\n");
+
+    const auto scores_by_student = [](const ScoreColumnsRead& read) {
+        std::vector<std::vector<double>> students(std::size_t(read.students));
+        for (const std::vector<double>& column : read.columns) {
+            for (int i = 1; i <= read.students; ++i)
+                students[std::size_t(i - 1)].push_back(column[std::size_t(i)]);
+        }
+        return students;
+    };
+    const auto same_bits = [](const std::vector<std::vector<double>>& a,
+                              const std::vector<std::vector<double>>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (a[k].size() != b[k].size() ||
+                std::memcmp(a[k].data(), b[k].data(), a[k].size() * sizeof(double)) != 0)
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype f = 0; f < files.size(); ++f) {
+        const QByteArray& bytes = files[f];
+        for (const int questions : {2, int(random.bounded(1, 11))}) {
+            const int students = random.bounded(4) ? 40 : int(random.bounded(0, 41));
+            const ScoreFileRead general = parse_score_file(bytes, questions, students);
+            const ScoreColumnsRead columns = parse_score_columns(bytes, questions, students);
+            const QString where =
+                QStringLiteral("file %1, %2 questions: %3").arg(f).arg(questions).arg(
+                    QString::fromLatin1(shown(bytes)));
+            QVERIFY2(columns.ok == general.ok, qPrintable(where));
+            QVERIFY2(columns.error == general.error, qPrintable(where + u' ' + columns.error));
+            QVERIFY2(columns.error_line == general.error_line, qPrintable(where));
+            QVERIFY2(columns.full_mark_texts == general.data.full_mark_texts, qPrintable(where));
+            QVERIFY2(columns.students == int(general.data.students.size()), qPrintable(where));
+            QVERIFY2(same_bits(scores_by_student(columns), general.data.students),
+                     qPrintable(where));
+            if (columns.ok) {
+                for (const std::vector<double>& column : columns.columns)
+                    QVERIFY2(column.size() == std::size_t(columns.students) + 1, qPrintable(where));
+            } else {
+                QVERIFY2(columns.columns.empty(), qPrintable(where));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstScoreFileRobustness)

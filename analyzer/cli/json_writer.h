@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QStringView>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+// A JSON text written straight to a stream through a buffer, for outputs too
+// large to build in memory first. Commas come by themselves; the members of
+// the outermost object stand one to a line. Doubles and floats are written as
+// the shortest decimal that reads back as the same double or float; a number
+// that is not finite, having no JSON form, is written as null.
+class JsonWriter {
+  public:
+    explicit JsonWriter(std::FILE* out);
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    void begin_object();
+    void end_object();
+    void begin_array();
+    void end_array();
+    // The name of the next member of the current object: plain ASCII, no
+    // quotes or backslashes.
+    void key(std::string_view name);
+
+    void number(double v);
+    void number_single(float v);
+    void integer(long long v);
+    void string(QStringView text);
+    void null();
+
+    // Writes out what is buffered; false when any write failed.
+    bool finish();
+
+  private:
+    void before_value();
+    void put_string(QStringView text);
+    void put(std::string_view text);
+    void put(char c);
+    void flush();
+
+    std::FILE* m_out;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+    // Per open container: true until its first element is written.
+    std::vector<bool> m_empty;
+    bool m_after_key = false;
+    bool m_failed = false;
+};

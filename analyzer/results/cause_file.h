@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The cause file: GB18030 text to which every save appends the whole cause
+// text and CR LF, so a file saved to several times holds several analyses
+// one after another. An import reads the whole file as one text.
+
+// Files larger than this are refused unread: a cause analysis is a few
+// kilobytes.
+inline constexpr qint64 cause_file_size_limit = 16 * 1024 * 1024;
+
+// A cause file read, or the reason it could not be.
+struct CauseFileRead {
+    bool ok = false;
+    QString text;  // every byte decoded; undecodable bytes become U+FFFD
+    QString error; // for the user
+};
+
+CauseFileRead read_cause_file(const QString& path);
+
+// The outcome of a save; error is the reason for the user.
+struct CauseFileSaved {
+    bool ok = false;
+    QString error;
+};
+
+// The bytes one save appends: the text and CR LF in GB18030.
+QByteArray cause_file_entry(const QString& text);
+
+// Appends the text and CR LF to the file, creating it when missing. The old
+// contents and the new text go to a temporary file in the same folder that
+// then replaces the old file, so a failed save leaves the file as it was.
+CauseFileSaved append_cause_file(const QString& path, const QString& text);

@@ -1,0 +1,332 @@
+#include "analyzer/entry/form2.h"
+#include "analyzer/entry/score_file.h"
+#include "analyzer/results/chart_picture.h"
+#include "analyzer/results/form3.h"
+#include "analyzer/results/indicator_texts.h"
+#include "analyzer/startup/form1.h"
+#include "analyzer/stats/item_statistics.h"
+#include "analyzer/stats/totals_and_ranks.h"
+#include "common/temp_paths.h"
+#include "platform/desktop/twips.h"
+#include "../startup/form_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+// The results window: what it shows, its chart settings, pictures, toolbar,
+// keys and closing; and the analysis that opens it.
+class TestForm3 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void load_fills_the_window();
+    void charts_are_drawn_and_count_bands();
+    void colour_dialogs_data();
+    void colour_dialogs();
+    void fill_style_answers_data();
+    void fill_style_answers();
+    void save_pictures_twice_under_one_name();
+    void hover_frame_follows_the_mouse();
+    void keys_back_and_exit_data();
+    void keys_back_and_exit();
+    void closing_restores_menu_colour_and_deletes_pictures();
+    void analyse_opens_a_new_window_each_time();
+
+private:
+    form3* open_results();
+
+    std::unique_ptr<FormFixture> m_fixture;
+    form3* m_form = nullptr;
+};
+
+namespace {
+
+// Five students, three questions of 10, 20 and 30 marks.
+const QList<QStringList> class_scores = {
+    {"8", "15", "27"}, {"10", "20", "30"}, {"5", "12", "18"}, {"9", "16", "25"}, {"7", "19", "22"}};
+
+} // namespace
+
+void TestForm3::init()
+{
+    m_fixture = std::make_unique<FormFixture>();
+    Module1& module = *m_fixture->module;
+    module.exam.course_name = QStringLiteral("高等数学");
+    module.exam.class_name = QStringLiteral("数学2301");
+    module.exam.teacher = QStringLiteral("张老师");
+    module.exam.question_count = 3;
+    module.exam.student_count = 5;
+    module.exam.saved_menu_color = 0x00C8D0D4;
+    module.course_form = new Form1(module);
+    module.entry_form->Form_Activate();
+    const QString path = m_fixture->folder.filePath(QStringLiteral("class.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(score_file_bytes({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")},
+                                class_scores));
+    file.close();
+    m_fixture->dialogs.queue_text(path);
+    module.entry_form->indata_Click();
+    QVERIFY(module.entry_form->analyse->isEnabled());
+    m_fixture->dialogs.clear();
+}
+
+void TestForm3::cleanup()
+{
+    m_fixture.reset();
+    m_form = nullptr;
+}
+
+form3* TestForm3::open_results()
+{
+    Form2* entry = m_fixture->module->entry_form;
+    entry->show();
+    entry->analyse_Click();
+    m_form = m_fixture->module->results_form;
+    return m_form;
+}
+
+void TestForm3::load_fills_the_window()
+{
+    QVERIFY(open_results());
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("分析结果"));
+    const GridTexts texts = indicator_grid_texts(m_fixture->module->exam);
+    for (int row = 0; row < 11; ++row)
+        for (int column = 0; column < 7; ++column)
+            QCOMPARE(m_form->MSFlexGrid1->item(row, column)->text(),
+                     texts[std::size_t(row)][std::size_t(column)]);
+    QCOMPARE(m_form->MSFlexGrid1->item(10, 6)->text(), QStringLiteral("60"));
+    QCOMPARE(m_form->MSFlexGrid1->item(2, 1)->text(), QStringLiteral("82.0"));
+    QCOMPARE(m_form->MSFlexGrid1->columnWidth(1), twips_to_px(847));
+    QCOMPARE(m_form->MSFlexGrid1->rowHeight(5), twips_to_px(262));
+    QCOMPARE(m_form->Label1->text(), QStringLiteral("图-1  考分频数直方图"));
+    QCOMPARE(m_form->Label2->text(), QStringLiteral("图-2  成绩折线图"));
+    QCOMPARE(m_form->Label3[0]->text(), QStringLiteral("最高分：60"));
+    // positions 225 twips apart, the median fifth
+    QCOMPARE(m_form->Label3[10]->y() - m_form->Label3[3]->y(), twips_to_px(300 + 225 * 4) -
+                                                                  twips_to_px(300 + 225 * 3));
+    QVERIFY(m_form->Label3[4]->y() > m_form->Label3[10]->y());
+    QCOMPARE(m_form->Label3[7]->toolTip(), QStringLiteral("大于0.5能体现考生真实水平"));
+    QCOMPARE(m_form->Label5->text(), results_title(QStringLiteral("高等数学")));
+    QVERIFY(m_form->Label5->text().startsWith(QString(22, QLatin1Char(' ')) + QStringLiteral("《")));
+
+    QCOMPARE(m_form->files->title(), QStringLiteral("文件(&F)"));
+    QCOMPARE(m_form->savecause->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QCOMPARE(m_form->back->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    QCOMPARE(m_form->exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (QAction* action : {m_form->open, m_form->se, m_form->tian, m_form->zbse, m_form->back,
+                            m_form->exit})
+        QVERIFY(!action->icon().isNull());
+    QVERIFY(m_form->savepic->isChecked() && m_form->savepic->icon().isNull());
+    QVERIFY(!m_form->saveall->isEnabled()); // comes with the report
+    QVERIFY(!m_form->Check2->isEnabled());
+    for (QFrame* line : m_form->Line1)
+        QVERIFY(line->isHidden());
+    QCOMPARE(m_form->qianjing, 0x000000FFu);
+    QCOMPARE(m_form->zbcolor, 0x00FF0000u);
+    QCOMPARE(m_form->tianchong, 5.0);
+    QCOMPARE(m_form->Picture4[3]->toolTip(), QStringLiteral("图象颜色"));
+    QVERIFY(!m_fixture->module->entry_form->isVisible());
+}
+
+void TestForm3::charts_are_drawn_and_count_bands()
+{
+    QVERIFY(open_results());
+    QVERIFY(FormFixture::show_active(m_form));
+    QVERIFY(m_form->Picture1->drawn());
+    QVERIFY(m_form->Picture2->drawn());
+    // totals 50, 60, 35, 50, 48
+    const auto& bands = m_fixture->module->exam.band_counts;
+    QCOMPARE(int(bands[4]), 1);
+    QCOMPARE(int(bands[5]), 1);
+    QCOMPARE(int(bands[6]), 2);
+    QCOMPARE(int(bands[7]), 1);
+    QCOMPARE(m_form->Picture1->image().size(), m_form->Picture1->size());
+}
+
+void TestForm3::colour_dialogs_data()
+{
+    QTest::addColumn<bool>("axis");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("chart colour chosen") << false << true;
+    QTest::newRow("chart colour cancelled") << false << false;
+    QTest::newRow("axis colour chosen") << true << true;
+    QTest::newRow("axis colour cancelled") << true << false;
+}
+
+void TestForm3::colour_dialogs()
+{
+    QFETCH(bool, axis);
+    QFETCH(bool, chosen);
+    QVERIFY(open_results());
+    m_form->Picture1_Paint();
+    m_form->Picture2_Paint();
+    const QImage before = m_form->Picture2->image();
+    m_fixture->dialogs.queue_colour(chosen ? std::optional<std::uint32_t>(0x0000C000)
+                                           : std::nullopt);
+    if (axis)
+        m_form->zbse_Click();
+    else
+        m_form->se_Click();
+    const DialogCall& call = m_fixture->dialogs.calls.constLast();
+    QCOMPARE(call.kind, DialogCall::Kind::colour);
+    QCOMPARE(call.full_open, axis);
+    const std::uint32_t expected_chart = !axis && chosen ? 0x0000C000 : 0x000000FF;
+    const std::uint32_t expected_axis = axis && chosen ? 0x0000C000 : 0x00FF0000;
+    QCOMPARE(m_form->qianjing, expected_chart);
+    QCOMPARE(m_form->zbcolor, expected_axis);
+    QCOMPARE(m_form->Picture2->image() == before, !chosen);
+}
+
+void TestForm3::fill_style_answers_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("9 is out of range") << std::optional<QString>(QStringLiteral("9")) << 5.0;
+    QTest::newRow("-1 is out of range") << std::optional<QString>(QStringLiteral("-1")) << 5.0;
+    QTest::newRow("empty is solid") << std::optional<QString>(QString()) << 0.0;
+    QTest::newRow("2.5 is kept") << std::optional<QString>(QStringLiteral("2.5")) << 2.5;
+    QTest::newRow("text without a number") << std::optional<QString>(QStringLiteral("网格")) << 0.0;
+    QTest::newRow("cancel keeps the style") << std::optional<QString>() << 1.0;
+}
+
+void TestForm3::fill_style_answers()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(double, stored);
+    QVERIFY(open_results());
+    m_form->tianchong = 1;
+    m_fixture->dialogs.queue_text(answer);
+    m_form->tian_Click();
+    const DialogCall& call = m_fixture->dialogs.calls.constLast();
+    QCOMPARE(call.kind, DialogCall::Kind::input);
+    QCOMPARE(call.title, QStringLiteral("选择填充样式"));
+    QCOMPARE(call.prompt, QStringLiteral("选择样式对应的数值，完成柱状填充：\r"
+                                         "0－实心，1－不填充，2－水平线，3－垂直线，\r"
+                                         "4－斜线\\，5－反斜线/，6－直网格，7－斜网格"));
+    QVERIFY(call.default_text.isEmpty());
+    QCOMPARE(m_form->tianchong, stored);
+}
+
+void TestForm3::save_pictures_twice_under_one_name()
+{
+    QVERIFY(open_results());
+    const QString folder = m_fixture->folder.filePath(QStringLiteral("分析图"));
+    m_fixture->dialogs.queue_text(folder);
+    m_form->savepic_Click();
+    const DialogCall& call = m_fixture->dialogs.calls.constLast();
+    QCOMPARE(call.file.title, QStringLiteral("保存图形"));
+    QCOMPARE(call.file.filter, QStringLiteral("位图文件(*.bmp)|*.bmp"));
+    QCOMPARE(call.file.file_name, QStringLiteral("分析图"));
+    QVERIFY(!call.file.add_extension);
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+    const QString histogram = folder + QStringLiteral("/频数分布.bmp");
+    QImage saved(histogram);
+    QVERIFY(!saved.isNull());
+    QCOMPARE(saved.size(), m_form->Picture1->size());
+    QVERIFY(!QImage(folder + QStringLiteral("/成绩折线.bmp")).isNull());
+    const QDateTime written = QFileInfo(histogram).lastModified();
+
+    m_fixture->dialogs.queue_text(folder);
+    m_form->savepic_Click();
+    QCOMPARE(m_fixture->dialogs.messages().size(), 1);
+    QCOMPARE(m_fixture->dialogs.messages()[0].title, QStringLiteral("保存失败"));
+    QVERIFY(m_fixture->dialogs.messages()[0].text.contains(folder));
+    QCOMPARE(QFileInfo(histogram).lastModified(), written);
+
+    m_fixture->dialogs.clear();
+    m_form->savepic_Click(); // cancelled
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+}
+
+void TestForm3::hover_frame_follows_the_mouse()
+{
+    QVERIFY(open_results());
+    QVERIFY(FormFixture::show_active(m_form));
+    m_form->Picture4_MouseMove(3);
+    for (QFrame* line : m_form->Line1)
+        QVERIFY(line->isVisible());
+    QCOMPARE(m_form->Line1[1]->x(), twips_to_px(1410 - 60));
+    QCOMPARE(m_form->Line1[3]->x(), twips_to_px(1410 + 293 + 50));
+    m_form->Picture4_MouseMove(4);
+    QCOMPARE(m_form->Line1[1]->x(), twips_to_px(1815 - 60));
+    m_form->Picture4_MouseDown(4);
+    QCOMPARE(m_form->Line1[0]->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(m_form->Line1[2]->palette().color(QPalette::Window), QColor(Qt::white));
+    m_form->Picture4_MouseUp(4);
+    QCOMPARE(m_form->Line1[0]->palette().color(QPalette::Window), QColor(Qt::white));
+    m_form->Form_MouseMove();
+    for (QFrame* line : m_form->Line1)
+        QVERIFY(line->isHidden());
+}
+
+void TestForm3::keys_back_and_exit_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("B goes back") << int(Qt::Key_B) << false;
+    QTest::newRow("Z exits") << int(Qt::Key_Z) << true;
+}
+
+void TestForm3::keys_back_and_exit()
+{
+    QFETCH(int, key);
+    QFETCH(bool, ends);
+    QVERIFY(open_results());
+    QVERIFY(FormFixture::show_active(m_form));
+    QPointer<form3> window = m_form;
+    m_fixture->dialogs.queue_answer(MessageAnswer::no); // loaded scores not saved: leave anyway
+    QTest::keyClick(m_form, Qt::Key(key), Qt::ShiftModifier);
+    QTRY_VERIFY(window.isNull()); // closed and deleted
+    QCOMPARE(m_fixture->program_ends, ends ? 1 : 0);
+    QCOMPARE(m_fixture->module->entry_form->isVisible(), !ends);
+}
+
+void TestForm3::closing_restores_menu_colour_and_deletes_pictures()
+{
+    QVERIFY(open_results());
+    QVERIFY(FormFixture::show_active(m_form));
+    QCOMPARE(m_fixture->desktop.current_menu_colour, 0x00EDEBEBu);
+    for (const QString& path : {report_picture_path(), chart_picture_path()}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    m_form->close();
+    QCOMPARE(m_fixture->desktop.current_menu_colour, 0x00C8D0D4u);
+    QVERIFY(!QFile::exists(report_picture_path()));
+    QVERIFY(!QFile::exists(chart_picture_path()));
+    QVERIFY(m_fixture->module->entry_form->isVisible());
+}
+
+void TestForm3::analyse_opens_a_new_window_each_time()
+{
+    Form2* entry = m_fixture->module->entry_form;
+    QVERIFY(open_results());
+    QPointer<form3> first = m_form;
+    QVERIFY(first->isVisible());
+    QVERIFY(!entry->isVisible());
+    QCOMPARE(QApplication::focusWidget() == entry->retrn || !entry->isActiveWindow(), true);
+    first->back_Click();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(entry->isVisible());
+    // the five statistics are unset again until the next analysis
+    entry->Form_Activate();
+    QVERIFY(!m_fixture->module->exam.difficulty[0].is_set());
+    entry->analyse_Click();
+    QVERIFY(m_fixture->module->results_form);
+    QVERIFY(m_fixture->module->exam.difficulty[0].is_set());
+}
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"
