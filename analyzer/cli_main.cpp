@@ -12,8 +12,7 @@
 #include <cstdio>
 #include <new>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);

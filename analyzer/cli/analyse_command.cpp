@@ -31,9 +31,8 @@ ClassAnalysis refused(const QString& error) {
 
 // A whole number of at least 1 written with digits only.
 std::optional<int> positive_count(const QString& text) {
-    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        }))
+    if (text.isEmpty() ||
+        !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool fits = false;
     const int value = text.toInt(&fits);
@@ -107,14 +106,6 @@ class RankLookup {
     std::vector<RankRun> m_runs;
 };
 
-// Failing totals, counted as the item statistics count them (below 60 % of
-// the total full mark) but without the record's 16-bit limit.
-qint64 count_fails(const ExamState& exam) {
-    const double pass_mark = exam.total_full_mark * 0.6;
-    return std::count_if(exam.sorted_totals.begin() + 1, exam.sorted_totals.end(),
-                         [pass_mark](double total) { return !(total >= pass_mark); });
-}
-
 template <typename T> void free_vector(std::vector<T>& values) {
     std::vector<T>().swap(values);
 }
@@ -158,8 +149,7 @@ void write_text(JsonWriter& json, std::string_view name, const QString& text) {
         json.string(text);
 }
 
-template <std::size_t n>
-void write_texts(JsonWriter& json, const std::array<QString, n>& texts) {
+template <std::size_t n> void write_texts(JsonWriter& json, const std::array<QString, n>& texts) {
     json.begin_array();
     for (const QString& text : texts)
         json.string(text);
@@ -230,9 +220,8 @@ ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> stud
     if (read.students == 0)
         return refused(QStringLiteral("文件里没有考生的成绩。"));
     if (students && read.students < *students)
-        return refused(QStringLiteral("文件只有%1名考生的成绩，少于%2名。")
-                           .arg(read.students)
-                           .arg(*students));
+        return refused(
+            QStringLiteral("文件只有%1名考生的成绩，少于%2名。").arg(read.students).arg(*students));
 
     ClassAnalysis analysis;
     ExamState& exam = analysis.exam;
@@ -250,7 +239,6 @@ ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> stud
     free_vector(exam.scores);
     if (!computed)
         return refused(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
-    analysis.fail_count = count_fails(exam);
     analysis.ok = true;
     return analysis;
 }
@@ -298,7 +286,7 @@ bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out) {
     write_text(json, "pass_rate", exam.pass_rate);
     write_text(json, "excellent_rate", exam.excellent_rate);
     json.key("fail_count");
-    json.integer(analysis.fail_count);
+    json.integer(exam.fail_count);
 
     std::array<qint64, 11> bands{}; // bands 1 to 10
     for (int i = 1; i <= n; ++i)
@@ -315,7 +303,7 @@ bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out) {
         write_texts(json, row);
     json.end_array();
     json.key("features");
-    write_texts(json, feature_captions(exam, analysis.fail_count));
+    write_texts(json, feature_captions(exam));
     json.key("title");
     json.string(results_title(exam.course_name));
     json.key("course_line");

@@ -45,14 +45,11 @@ QString cli_usage();
 // questions, far beyond any class, while still within reach of the memory.
 inline constexpr qint64 analyse_file_size_limit = 256LL * 1024 * 1024;
 
-// One class analysed: the record as the results window reads it, and the
-// numbers of fails, which a class of more than 32767 students has too many of
-// for the record's 16-bit field.
+// One class analysed: the record as the results window reads it.
 struct ClassAnalysis {
     bool ok = false;
     QString error; // why the file was refused, as the score-entry window says it
     ExamState exam;
-    qint64 fail_count = 0;
 };
 
 // Reads a score file's bytes (released as soon as they are read) and runs the

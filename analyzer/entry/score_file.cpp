@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -179,8 +179,8 @@ std::optional<QString> read_student(QStringView line, int line_number, int quest
 }
 
 // The general reading of one student line's bytes.
-std::optional<QString> read_student_bytes(QByteArrayView bytes, int line_number,
-                                          int question_count, std::vector<double>& scores) {
+std::optional<QString> read_student_bytes(QByteArrayView bytes, int line_number, int question_count,
+                                          std::vector<double>& scores) {
     const std::optional<QString> line = decode_line(bytes);
     if (!line)
         return undecodable_line(line_number);
@@ -476,7 +476,9 @@ ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes) {
     }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        if (file.write(bytes) != bytes.size())
+        // commit() notices neither a short write nor a failing last flush
+        // (a full disk): either would replace the old file with a cut one
+        if (file.write(bytes) != bytes.size() || !file.flush())
             file.cancelWriting();
         saved.ok = file.commit();
     }

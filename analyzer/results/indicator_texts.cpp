@@ -65,18 +65,24 @@ QString spaces(qsizetype count) {
 GridTexts indicator_grid_texts(const ExamState& exam) {
     GridTexts grid;
     // "一题二题…九题全卷" and "总得分平均分标准差难 度区分度满分值" cut into pieces.
-    static const std::array<QString, 11> row_labels{
-        QString(),          QStringLiteral("一题"), QStringLiteral("二题"), QStringLiteral("三题"),
-        QStringLiteral("四题"), QStringLiteral("五题"), QStringLiteral("六题"), QStringLiteral("七题"),
-        QStringLiteral("八题"), QStringLiteral("九题"), QStringLiteral("全卷")};
-    static const std::array<QString, 7> column_headings{
-        QString(),
-        QStringLiteral("总得分"),
-        QStringLiteral("平均分"),
-        QStringLiteral("标准差"),
-        QStringLiteral("难 度"),
-        QStringLiteral("区分度"),
-        QStringLiteral("满分值")};
+    static const std::array<QString, 11> row_labels{QString(),
+                                                    QStringLiteral("一题"),
+                                                    QStringLiteral("二题"),
+                                                    QStringLiteral("三题"),
+                                                    QStringLiteral("四题"),
+                                                    QStringLiteral("五题"),
+                                                    QStringLiteral("六题"),
+                                                    QStringLiteral("七题"),
+                                                    QStringLiteral("八题"),
+                                                    QStringLiteral("九题"),
+                                                    QStringLiteral("全卷")};
+    static const std::array<QString, 7> column_headings{QString(),
+                                                        QStringLiteral("总得分"),
+                                                        QStringLiteral("平均分"),
+                                                        QStringLiteral("标准差"),
+                                                        QStringLiteral("难 度"),
+                                                        QStringLiteral("区分度"),
+                                                        QStringLiteral("满分值")};
     for (int row = 0; row <= whole_paper_row; ++row)
         grid[row][0] = row_labels[row];
     for (int column = 0; column < 7; ++column)
@@ -106,7 +112,7 @@ GridTexts indicator_grid_texts(const ExamState& exam) {
     return grid;
 }
 
-std::array<QString, 11> feature_captions(const ExamState& exam, std::optional<qint64> fail_count) {
+std::array<QString, 11> feature_captions(const ExamState& exam) {
     // "最高分：最低分：…中位数：" cut into pieces of four characters.
     const std::array<QString, 11> values{
         general(shown(exam.max_total)),
@@ -115,18 +121,18 @@ std::array<QString, 11> feature_captions(const ExamState& exam, std::optional<qi
         formatted(shown(exam.mean_total), QStringLiteral("0.00")),
         exam.excellent_rate,
         exam.pass_rate,
-        QString::number(fail_count.value_or(exam.fail_count)),
+        QString::number(exam.fail_count),
         formatted(shown(exam.reliability), QStringLiteral("0.000")),
         formatted(shown(exam.mean_discrimination), QStringLiteral("0.000")),
         formatted(shown(exam.skewness), QStringLiteral("0.000")),
         std::isfinite(exam.median) ? general_text_single(exam.median) : QString(),
     };
     return {
-        QStringLiteral("最高分：") + values[0], QStringLiteral("最低分：") + values[1],
-        QStringLiteral("全 距：") + values[2],  QStringLiteral("平均分：") + values[3],
-        QStringLiteral("优秀率：") + values[4], QStringLiteral("及格率：") + values[5],
-        QStringLiteral("不及格：") + values[6], QStringLiteral("信 度：") + values[7],
-        QStringLiteral("效 度：") + values[8],  QStringLiteral("偏态值：") + values[9],
+        QStringLiteral("最高分：") + values[0],  QStringLiteral("最低分：") + values[1],
+        QStringLiteral("全 距：") + values[2],   QStringLiteral("平均分：") + values[3],
+        QStringLiteral("优秀率：") + values[4],  QStringLiteral("及格率：") + values[5],
+        QStringLiteral("不及格：") + values[6],  QStringLiteral("信 度：") + values[7],
+        QStringLiteral("效 度：") + values[8],   QStringLiteral("偏态值：") + values[9],
         QStringLiteral("中位数：") + values[10],
     };
 }

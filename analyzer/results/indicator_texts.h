@@ -24,11 +24,8 @@ GridTexts indicator_grid_texts(const ExamState& exam);
 
 // The eleven feature-value captions, labels 0 to 10 (highest, lowest, range,
 // mean, excellence rate, pass rate, fails, reliability, validity, skew,
-// median): the caption piece followed directly by the value text. The number
-// of fails is the record's, or fail_count when given: a class of more than
-// 32767 students has more fails than the record's 16-bit field holds.
-std::array<QString, 11> feature_captions(const ExamState& exam,
-                                         std::optional<qint64> fail_count = std::nullopt);
+// median): the caption piece followed directly by the value text.
+std::array<QString, 11> feature_captions(const ExamState& exam);
 
 // Where each feature label stands, top to bottom, counting from 1: the
 // median (label 10) comes fifth, right under the mean.

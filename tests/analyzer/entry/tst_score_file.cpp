@@ -33,6 +33,7 @@ class TstScoreFile : public QObject {
     void save_writes_and_replaces();
     void save_failures_data();
     void save_failures();
+    void failed_write_keeps_the_old_file_data();
     void failed_write_keeps_the_old_file();
 };
 
@@ -462,15 +463,24 @@ void TstScoreFile::save_failures() {
 // A write that fails half-way (here at a file-size limit, which stops root
 // as it stops anyone, like a full disk) leaves the previous file whole and no
 // temporary file behind.
+void TstScoreFile::failed_write_keeps_the_old_file_data() {
+    QTest::addColumn<int>("students");
+    // a short file fails only at the last flush, after every write succeeded
+    QTest::newRow("fails at the last flush") << 500;
+    QTest::newRow("fails while writing") << 2000;
+}
+
 void TstScoreFile::failed_write_keeps_the_old_file() {
+    QFETCH(int, students);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("成绩.txt"));
     const QByteArray old_bytes = score_file_bytes({"10"}, {{"8"}});
     write_file(path, old_bytes);
 
-    QList<QStringList> students(2000, QStringList{"9"});
-    const QByteArray new_bytes = score_file_bytes({"10"}, students);
+    const QByteArray new_bytes =
+        score_file_bytes({"10"}, QList<QStringList>(students, QStringList{"9"}));
+    QVERIFY(new_bytes.size() > 4096);
 
     rlimit saved_limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);

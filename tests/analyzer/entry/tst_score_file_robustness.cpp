@@ -226,9 +226,10 @@ void TstScoreFileRobustness::column_reading_agrees() {
             const int students = random.bounded(4) ? 40 : int(random.bounded(0, 41));
             const ScoreFileRead general = parse_score_file(bytes, questions, students);
             const ScoreColumnsRead columns = parse_score_columns(bytes, questions, students);
-            const QString where =
-                QStringLiteral("file %1, %2 questions: %3").arg(f).arg(questions).arg(
-                    QString::fromLatin1(shown(bytes)));
+            const QString where = QStringLiteral("file %1, %2 questions: %3")
+                                      .arg(f)
+                                      .arg(questions)
+                                      .arg(QString::fromLatin1(shown(bytes)));
             QVERIFY2(columns.ok == general.ok, qPrintable(where));
             QVERIFY2(columns.error == general.error, qPrintable(where + u' ' + columns.error));
             QVERIFY2(columns.error_line == general.error_line, qPrintable(where));

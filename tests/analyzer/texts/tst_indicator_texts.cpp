@@ -79,22 +79,18 @@ void TstIndicatorTexts::worked_class_grid_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("headings") << 0
-                              << QStringList{"", "总得分", "平均分", "标准差", "难 度", "区分度",
-                                             "满分值"};
-    QTest::newRow("question 1") << 1
-                                << QStringList{"一题", "28.0", "7.00", "2.582", "0.300", "0.600",
-                                               "10"};
-    QTest::newRow("question 2") << 2
-                                << QStringList{"二题", "56.0", "14.00", "4.690", "0.300", "0.550",
-                                               "20"};
+    QTest::newRow("headings") << 0 << QStringList{"",      "总得分", "平均分", "标准差",
+                                                  "难 度", "区分度", "满分值"};
+    QTest::newRow("question 1") << 1 << QStringList{"一题",  "28.0",  "7.00", "2.582",
+                                                    "0.300", "0.600", "10"};
+    QTest::newRow("question 2") << 2 << QStringList{"二题",  "56.0",  "14.00", "4.690",
+                                                    "0.300", "0.550", "20"};
     const QStringList labels{"三题", "四题", "五题", "六题", "七题", "八题", "九题"};
     for (int row = 3; row <= 9; ++row)
         QTest::addRow("row %d holds only its label", row)
             << row << QStringList{labels[row - 3], "", "", "", "", "", ""};
-    QTest::newRow("whole paper") << 10
-                                 << QStringList{"全卷", "84.0", "21.00", "7.257", "0.300", "0.567",
-                                                "30"};
+    QTest::newRow("whole paper") << 10 << QStringList{"全卷",  "84.0",  "21.00", "7.257",
+                                                      "0.300", "0.567", "30"};
 }
 
 void TstIndicatorTexts::worked_class_grid() {
@@ -106,9 +102,9 @@ void TstIndicatorTexts::worked_class_grid() {
 
 void TstIndicatorTexts::worked_class_features() {
     const std::array<QString, 11> captions = feature_captions(worked_class());
-    const QStringList expected{"最高分：30",   "最低分：13",   "全 距：17",    "平均分：21.00",
-                               "优秀率：25.0%", "及格率：75.0%", "不及格：1",    "信 度：0.911",
-                               "效 度：0.575", "偏态值：0.207", "中位数：20.5"};
+    const QStringList expected{"最高分：30",    "最低分：13",    "全 距：17",   "平均分：21.00",
+                               "优秀率：25.0%", "及格率：75.0%", "不及格：1",   "信 度：0.911",
+                               "效 度：0.575",  "偏态值：0.207", "中位数：20.5"};
     QCOMPARE(QStringList(captions.begin(), captions.end()), expected);
 }
 
@@ -146,11 +142,10 @@ void TstIndicatorTexts::grid_cells_data() {
 
     const Change no_students = [](ExamState& e) { e.student_count = 0; };
     QTest::newRow("no students: no question mean") << no_students << 1 << 2 << "";
-    QTest::newRow("one student: variance 0/0") << Change([](ExamState& e) {
-        e.question_variance[0] = not_a_number;
-    }) << 1 << 3 << "";
-    QTest::newRow("infinite sum") << Change([](ExamState& e) { e.question_sum[0] = inf; }) << 1
-                                  << 1 << "";
+    QTest::newRow("one student: variance 0/0")
+        << Change([](ExamState& e) { e.question_variance[0] = not_a_number; }) << 1 << 3 << "";
+    QTest::newRow("infinite sum") << Change([](ExamState& e) { e.question_sum[0] = inf; }) << 1 << 1
+                                  << "";
     QTest::newRow("infinite sum: no mean")
         << Change([](ExamState& e) { e.question_sum[0] = inf; }) << 1 << 2 << "";
     QTest::newRow("infinite paper variance")
@@ -191,24 +186,24 @@ void TstIndicatorTexts::feature_values_data() {
     QTest::addColumn<int>("label");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("median of 70 and 75") << Change([](ExamState& e) { e.median = 72.5f; }) << 10
-                                         << "中位数：72.5";
+    QTest::newRow("median of 70 and 75")
+        << Change([](ExamState& e) { e.median = 72.5f; }) << 10 << "中位数：72.5";
     QTest::newRow("median not exact in single precision")
         << Change([](ExamState& e) { e.median = 80.3f; }) << 10 << "中位数：80.3";
     QTest::newRow("fractional highest total")
         << Change([](ExamState& e) { e.max_total = 87.5; }) << 0 << "最高分：87.5";
-    QTest::newRow("all equal: reliability") << Change([](ExamState& e) { e.reliability = 0; })
-                                            << 7 << "信 度：0.000";
-    QTest::newRow("all equal: skew") << Change([](ExamState& e) { e.skewness = 0; }) << 9
-                                     << "偏态值：0.000";
-    QTest::newRow("negative skew") << Change([](ExamState& e) { e.skewness = -0.4567; }) << 9
-                                   << "偏态值：-0.457";
+    QTest::newRow("all equal: reliability")
+        << Change([](ExamState& e) { e.reliability = 0; }) << 7 << "信 度：0.000";
+    QTest::newRow("all equal: skew")
+        << Change([](ExamState& e) { e.skewness = 0; }) << 9 << "偏态值：0.000";
+    QTest::newRow("negative skew")
+        << Change([](ExamState& e) { e.skewness = -0.4567; }) << 9 << "偏态值：-0.457";
     QTest::newRow("mean with two decimals")
         << Change([](ExamState& e) { e.mean_total = 2.0 / 3; }) << 3 << "平均分：0.67";
     QTest::newRow("fails beyond a thousand")
         << Change([](ExamState& e) { e.fail_count = 1234; }) << 6 << "不及格：1234";
-    QTest::newRow("rates as stored") << Change([](ExamState& e) { e.pass_rate = "66.67%"; }) << 5
-                                     << "及格率：66.67%";
+    QTest::newRow("rates as stored")
+        << Change([](ExamState& e) { e.pass_rate = "66.67%"; }) << 5 << "及格率：66.67%";
     QTest::newRow("unset range shows no value")
         << Change([](ExamState& e) { e.score_range.unset(); }) << 2 << "全 距：";
     QTest::newRow("unset reliability shows no value")
@@ -295,12 +290,16 @@ void TstIndicatorTexts::course_line_data() {
                QStringLiteral("考试时间：2024年6月");
     };
     QTest::newRow("class name longer")
-        << "计算机2301" << "王老师" << 45.0 << line("计算机2301", 8, "45", 8, "王老师", 8);
+        << "计算机2301"
+        << "王老师" << 45.0 << line("计算机2301", 8, "45", 8, "王老师", 8);
     QTest::newRow("teacher longer")
-        << "数学" << "欧阳丽华老师" << 30.0 << line("数学", 9, "30", 13, "欧阳丽华老师", 9);
-    QTest::newRow("equally long") << "物理21" << "张三丰老" << 8.0
+        << "数学"
+        << "欧阳丽华老师" << 30.0 << line("数学", 9, "30", 13, "欧阳丽华老师", 9);
+    QTest::newRow("equally long") << "物理21"
+                                  << "张三丰老" << 8.0
                                   << line("物理21", 11, "8", 11, "张三丰老", 11);
-    QTest::newRow("both empty") << "" << "" << 1.0 << line("", 15, "1", 15, "", 15);
+    QTest::newRow("both empty") << ""
+                                << "" << 1.0 << line("", 15, "1", 15, "", 15);
     QTest::newRow("15 characters: no spaces")
         << QString(15, u'班') << "李" << 100.0 << line(QString(15, u'班'), 0, "100", 0, "李", 0);
     QTest::newRow("class name beyond 15: no negative runs")
