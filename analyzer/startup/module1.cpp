@@ -34,14 +34,22 @@ Module1::~Module1()
     delete course_form.data();
 }
 
-QString Module1::workbook_path(int index) const
+QString Module1::default_workbook_path(int index) const
 {
     return program_folder + (index == 0 ? QStringLiteral("/book1.xlsx")
                                         : QStringLiteral("/book2.xlsx"));
 }
 
-void Module1::note_workbook_written(int index)
+QString Module1::workbook_path(int index) const
 {
+    const QString& written = m_workbook_paths[std::size_t(index)];
+    return written.isEmpty() ? default_workbook_path(index) : written;
+}
+
+void Module1::note_workbook_written(int index, const QString& path)
+{
+    if (!path.isEmpty())
+        m_workbook_paths[std::size_t(index)] = path;
     exam.workbook_made[std::size_t(index)] = 1;
     m_workbook_stamps[std::size_t(index)] = stamp_of(workbook_path(index));
 }

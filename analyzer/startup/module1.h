@@ -45,11 +45,15 @@ public:
     QPointer<Form2> entry_form;
     QPointer<form3> results_form;
 
-    // "book1.xlsx" (0) and "book2.xlsx" (1) in the program's folder.
+    // The grade workbook (0) and the chart workbook (1): "book1.xlsx" and
+    // "book2.xlsx" in the program's folder, or the name this copy wrote
+    // instead because one of another copy was in the way.
     QString workbook_path(int index) const;
+    QString default_workbook_path(int index) const;
     // Called by whoever writes a workbook: marks it made and remembers its
-    // stamp, so exit deletes it only while the teacher has not changed it.
-    void note_workbook_written(int index);
+    // path and stamp, so exit deletes it only while the teacher has not
+    // changed it.
+    void note_workbook_written(int index, const QString& path = QString());
     bool workbook_unchanged_since_written(int index) const;
 
     bool cleanup_done = false;
@@ -58,4 +62,5 @@ public:
 
 private:
     std::array<std::optional<FileStamp>, 2> m_workbook_stamps;
+    std::array<QString, 2> m_workbook_paths;
 };

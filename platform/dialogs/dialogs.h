@@ -50,6 +50,10 @@ public:
     // Colours are 24-bit values 0x00BBGGRR.
     virtual std::optional<std::uint32_t> choose_colour(std::uint32_t initial, bool full_open) = 0;
     virtual std::optional<QString> browse_folder(const QString& title) = 0;
+    // A PDF document shown in a print preview, and printed through the
+    // print dialog; false when it could not be read or the user cancelled.
+    virtual bool print_preview(const QString& pdf_path, const QString& title) = 0;
+    virtual bool print_document(const QString& pdf_path) = 0;
 
     // Shorthand for the common box with one OK button.
     void show_message(const QString& text, MessageIcon icon, const QString& title);

@@ -85,6 +85,25 @@ std::optional<QString> FakeDialogs::browse_folder(const QString& title)
     return next_text();
 }
 
+bool FakeDialogs::print_preview(const QString& pdf_path, const QString& title)
+{
+    DialogCall call;
+    call.kind = DialogCall::Kind::preview;
+    call.prompt = pdf_path;
+    call.title = title;
+    record(call);
+    return printing_succeeds;
+}
+
+bool FakeDialogs::print_document(const QString& pdf_path)
+{
+    DialogCall call;
+    call.kind = DialogCall::Kind::print;
+    call.prompt = pdf_path;
+    record(call);
+    return printing_succeeds;
+}
+
 QList<MessageRequest> FakeDialogs::messages() const
 {
     QList<MessageRequest> result;

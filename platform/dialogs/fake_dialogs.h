@@ -9,7 +9,7 @@
 
 // One dialog the program asked for, as the fake saw it.
 struct DialogCall {
-    enum class Kind { message, input, open_file, save_file, colour, folder };
+    enum class Kind { message, input, open_file, save_file, colour, folder, preview, print };
     Kind kind = Kind::message;
     MessageRequest message;
     FileRequest file;
@@ -32,6 +32,11 @@ public:
     std::optional<QString> save_file(const FileRequest& request) override;
     std::optional<std::uint32_t> choose_colour(std::uint32_t initial, bool full_open) override;
     std::optional<QString> browse_folder(const QString& title) override;
+    bool print_preview(const QString& pdf_path, const QString& title) override;
+    bool print_document(const QString& pdf_path) override;
+
+    // What print_preview and print_document answer.
+    bool printing_succeeds = true;
 
     void queue_answer(MessageAnswer answer) { m_answers.push_back(answer); }
     void queue_text(std::optional<QString> text) { m_texts.push_back(std::move(text)); }
