@@ -127,7 +127,7 @@ void form3::build_menus()
         return action;
     };
     files = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    open = command(files, QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+    open = command(files, QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), &form3::open_Click);
     files->addSeparator();
     save = files->addMenu(QStringLiteral("保存"));
     saveall = command(save, QStringLiteral("保存全部"), QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
@@ -145,7 +145,7 @@ void form3::build_menus()
     back = command(process, QStringLiteral("返回"), QKeySequence(Qt::CTRL | Qt::Key_B), &form3::back_Click);
     exit = command(process, QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), &form3::exit_Click);
     // the report operations come with the word-processor output
-    for (QAction* action : {open, saveall, printsee, printout})
+    for (QAction* action : {saveall, printsee, printout})
         action->setEnabled(false);
 }
 
@@ -449,6 +449,9 @@ void form3::Picture4_MouseUp(int /*index*/)
 void form3::Picture4_Click(int index)
 {
     switch (index) {
+    case 0:
+        open_Click();
+        break;
     case 3:
         se_Click();
         break;
@@ -530,6 +533,24 @@ void form3::back_Click()
     if (m_module.entry_form)
         m_module.entry_form->show();
     close();
+}
+
+// An earlier report, picked in a file dialog, opens in the teacher's own
+// word processor.
+void form3::open_Click()
+{
+    FileRequest request;
+    request.title = QStringLiteral("打开");
+    request.filter = QStringLiteral("word文件(*.docx)|*.docx|");
+    request.filter_index = 1;
+    const std::optional<QString> chosen = m_module.dialogs.open_file(request);
+    if (!chosen)
+        return;
+    if (!m_module.desktop.open_document(*chosen))
+        m_module.dialogs.show_message(
+            QStringLiteral("无法打开“%1”：没有找到能打开它的文字处理程序，或文件已不存在。")
+                .arg(*chosen),
+            MessageIcon::exclamation, QStringLiteral("打开失败"));
 }
 
 void form3::exit_Click()

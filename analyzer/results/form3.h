@@ -88,6 +88,7 @@ public:
     void zbse_Click();
     void savepic_Click();
     void back_Click();
+    void open_Click();
     void exit_Click();
 
 protected:

@@ -42,6 +42,8 @@ private slots:
     void keys_back_and_exit();
     void closing_restores_menu_colour_and_deletes_pictures();
     void analyse_opens_a_new_window_each_time();
+    void open_shows_a_report_in_the_users_application_data();
+    void open_shows_a_report_in_the_users_application();
 
 private:
     form3* open_results();
@@ -326,6 +328,31 @@ void TestForm3::analyse_opens_a_new_window_each_time()
     entry->analyse_Click();
     QVERIFY(m_fixture->module->results_form);
     QVERIFY(m_fixture->module->exam.difficulty[0].is_set());
+}
+
+void TestForm3::open_shows_a_report_in_the_users_application_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("opened") << true << true;
+    QTest::newRow("no application for it") << true << false;
+    QTest::newRow("cancelled") << false << true;
+}
+
+void TestForm3::open_shows_a_report_in_the_users_application()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, opens);
+    QVERIFY(open_results());
+    const QString report = m_fixture->folder.filePath(QStringLiteral("高等数学Quorvel.docx"));
+    m_fixture->dialogs.queue_text(chosen ? std::optional<QString>(report) : std::nullopt);
+    m_fixture->desktop.documents_open = opens;
+    m_form->Picture4_Click(0);
+    const DialogCall& call = m_fixture->dialogs.calls.first();
+    QCOMPARE(call.kind, DialogCall::Kind::open_file);
+    QCOMPARE(call.file.filter, QStringLiteral("word文件(*.docx)|*.docx|"));
+    QCOMPARE(m_fixture->desktop.opened_documents, chosen ? QStringList{report} : QStringList{});
+    QCOMPARE(m_fixture->dialogs.messages().size(), chosen && !opens ? 1 : 0);
 }
 
 QTEST_MAIN(TestForm3)
