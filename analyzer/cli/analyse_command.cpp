@@ -56,8 +56,7 @@ void confirm_full_marks(ExamState& exam, const QStringList& texts) {
 
 // The record sized as the score-entry window sizes it (ExamState::
 // size_arrays), with the scores moved in rather than copied. sorted_scores
-// stays empty for now, so the two copies of the scores and the totals list
-// are never held at the same time.
+// stays empty: the item statistics here find their groups from the scores.
 void size_record_around_scores(ExamState& exam, std::vector<std::vector<double>>&& columns) {
     const std::size_t q = std::size_t(exam.questions());
     const std::size_t entries = std::size_t(exam.students()) + 1; // slot 0 unused
@@ -73,39 +72,6 @@ void size_record_around_scores(ExamState& exam, std::vector<std::vector<double>>
     exam.arrays_sized = true;
 }
 
-// A run of equal totals in the rank table: its total and the rank of its
-// first row.
-struct RankRun {
-    float total;
-    float rank;
-};
-
-// The rank the totals list shows for a student is that of the first
-// rank-table row whose total equals the student's at single precision. The
-// rows ascend, so that is the first row of the run of equal totals; looking
-// it up among the runs alone keeps the search in a small table.
-class RankLookup {
-  public:
-    explicit RankLookup(const ExamState& exam) {
-        const std::vector<float>& row_total = exam.ranks[0];
-        for (std::size_t p = 1; p < row_total.size(); ++p) {
-            if (p == 1 || row_total[p] != row_total[p - 1])
-                m_runs.push_back({row_total[p], exam.ranks[1][p]});
-        }
-    }
-
-    float rank(double total) const {
-        const float key = float(total);
-        const auto run =
-            std::lower_bound(m_runs.begin(), m_runs.end(), key,
-                             [](const RankRun& run, float value) { return run.total < value; });
-        return run->rank;
-    }
-
-  private:
-    std::vector<RankRun> m_runs;
-};
-
 template <typename T> void free_vector(std::vector<T>& values) {
     std::vector<T>().swap(values);
 }
@@ -113,10 +79,7 @@ template <typename T> void free_vector(std::vector<T>& values) {
 void write_numbers(JsonWriter& json, std::string_view name, const std::vector<double>& values,
                    std::size_t first = 0) {
     json.key(name);
-    json.begin_array();
-    for (std::size_t i = first; i < values.size(); ++i)
-        json.number(values[i]);
-    json.end_array();
+    json.numbers(values.data() + first, values.data() + values.size());
 }
 
 void write_optional(JsonWriter& json, const OptionalNumber& v) {
@@ -230,12 +193,10 @@ ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> stud
     confirm_full_marks(exam, read.full_mark_texts);
     size_record_around_scores(exam, std::move(read.columns));
 
-    if (refresh_totals_and_ranks(exam).isEmpty())
+    if (!refresh_totals_and_ranks_only(exam, &analysis.student_ranks))
         return refused(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
-    exam.sorted_scores = exam.scores;
-    const bool computed = compute_item_statistics(exam, ScoreOrdering::select_groups_only);
+    const bool computed = compute_item_statistics(exam, ScoreOrdering::scores_only);
     // Nothing reads the scores from here on.
-    free_vector(exam.sorted_scores);
     free_vector(exam.scores);
     if (!computed)
         return refused(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
@@ -264,11 +225,8 @@ bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out) {
     json.number_single(exam.median);
     write_numbers(json, "totals", exam.totals, 1);
     json.key("ranks");
-    json.begin_array();
-    const RankLookup ranks(exam);
-    for (int i = 1; i <= n; ++i)
-        json.number_single(ranks.rank(exam.totals[std::size_t(i)]));
-    json.end_array();
+    json.numbers_single(analysis.student_ranks.data() + 1,
+                        analysis.student_ranks.data() + analysis.student_ranks.size());
     write_optionals(json, "low_mean", exam.low_mean);
     write_optionals(json, "high_mean", exam.high_mean);
     write_optionals(json, "discrimination", exam.discrimination);

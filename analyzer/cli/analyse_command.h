@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 // `quorvel-cli analyse`: one score file analysed without a window, with the
 // reader, the procedures and the display texts the program itself uses, and
@@ -50,6 +51,9 @@ struct ClassAnalysis {
     bool ok = false;
     QString error; // why the file was refused, as the score-entry window says it
     ExamState exam;
+    // student_ranks[i]: the rank the totals list shows for student i (1 to
+    // N); element 0 is unused.
+    std::vector<float> student_ranks;
 };
 
 // Reads a score file's bytes (released as soon as they are read) and runs the

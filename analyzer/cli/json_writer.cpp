@@ -4,11 +4,44 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t buffer_size = 1 << 16;
+constexpr std::size_t buffer_size = 1 << 20;
+
+// Room for the longest shortest form of a double, "-2.2250738585072014e-308".
+constexpr std::size_t max_number_size = 32;
+
+// The texts of recently written numbers, by their bits: a class's totals and
+// ranks take a few hundred values, each converted once instead of once per
+// student.
+template <typename T> class NumberTexts {
+  public:
+    // The text of a finite v.
+    std::string_view text(T v) {
+        std::uint64_t key = 0;
+        std::memcpy(&key, &v, sizeof v);
+        Entry& entry = m_entries[std::size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - slot_bits))];
+        if (entry.size == 0 || entry.key != key) {
+            const std::to_chars_result written =
+                std::to_chars(entry.text, entry.text + sizeof entry.text, v);
+            entry.key = key;
+            entry.size = std::uint8_t(written.ptr - entry.text);
+        }
+        return std::string_view(entry.text, entry.size);
+    }
+
+  private:
+    static constexpr int slot_bits = 12;
+    struct Entry {
+        std::uint64_t key = 0;
+        std::uint8_t size = 0; // 0: never written
+        char text[max_number_size];
+    };
+    std::vector<Entry> m_entries = std::vector<Entry>(std::size_t(1) << slot_bits);
+};
 
 } // namespace
 
@@ -69,6 +102,31 @@ void JsonWriter::number_single(float v) {
     char text[32];
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
     put(std::string_view(text, std::size_t(written.ptr - text)));
+}
+
+void JsonWriter::numbers(const double* first, const double* last) {
+    put_numbers(first, last);
+}
+
+void JsonWriter::numbers_single(const float* first, const float* last) {
+    put_numbers(first, last);
+}
+
+template <typename T> void JsonWriter::put_numbers(const T* first, const T* last) {
+    begin_array();
+    NumberTexts<T> texts;
+    for (const T* v = first; v != last; ++v) {
+        if (m_buffer.size() - m_used < max_number_size + 1)
+            flush();
+        if (v != first)
+            m_buffer[m_used++] = ',';
+        const std::string_view text = std::isfinite(*v) ? texts.text(*v) : "null";
+        std::memcpy(m_buffer.data() + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    if (first != last)
+        m_empty.back() = false;
+    end_array();
 }
 
 void JsonWriter::integer(long long v) {

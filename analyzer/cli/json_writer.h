@@ -27,6 +27,10 @@ class JsonWriter {
 
     void number(double v);
     void number_single(float v);
+    // Whole arrays of numbers, as number and number_single would write their
+    // elements; a value that recurs is converted once.
+    void numbers(const double* first, const double* last);
+    void numbers_single(const float* first, const float* last);
     void integer(long long v);
     void string(QStringView text);
     void null();
@@ -35,6 +39,7 @@ class JsonWriter {
     bool finish();
 
   private:
+    template <typename T> void put_numbers(const T* first, const T* last);
     void before_value();
     void put_string(QStringView text);
     void put(std::string_view text);

@@ -198,13 +198,40 @@ constexpr int exact_digits = 15;
 constexpr std::array<double, exact_digits + 1> powers_of_ten{
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// mantissa / 10^decimals for the short decimals scores mostly are, computed
+// once by the same division the reading does and then looked up, as a
+// million students' scores repeat a few dozen values.
+class ShortDecimals {
+  public:
+    static constexpr std::uint64_t mantissas = 1024;
+    static constexpr qsizetype decimals = 3;
+
+    ShortDecimals() {
+        for (qsizetype d = 0; d < decimals; ++d) {
+            for (std::uint64_t m = 0; m < mantissas; ++m)
+                m_values[std::size_t(d)][m] = double(m) / powers_of_ten[std::size_t(d)];
+        }
+    }
+
+    bool covers(std::uint64_t mantissa, qsizetype decimal_count) const {
+        return mantissa < mantissas && decimal_count < decimals;
+    }
+    double value(std::uint64_t mantissa, qsizetype decimal_count) const {
+        return m_values[std::size_t(decimal_count)][mantissa];
+    }
+
+  private:
+    std::array<std::array<double, mantissas>, decimals> m_values;
+};
+
 // The scores of a student line in the form the writer writes: plain ASCII,
 // each of the question_count fields spaces, an optional minus, digits with an
 // optional point and digits, spaces, then ","; after the last "," no further
 // "," and ASCII only. Such a line is one the general reading accepts, with
 // the same correctly rounded numbers. False for every other line, which the
 // general reading then judges.
-bool read_plain_student(QByteArrayView line, int question_count, double* scores) {
+bool read_plain_student(QByteArrayView line, int question_count,
+                        const ShortDecimals& short_decimals, double* scores) {
     const char* p = line.data();
     const char* const end = p + line.size();
     for (int q = 0; q < question_count; ++q) {
@@ -239,16 +266,21 @@ bool read_plain_student(QByteArrayView line, int question_count, double* scores)
         ++p;
         double v = 0;
         if (digit_count <= exact_digits) {
-            v = double(mantissa) / powers_of_ten[std::size_t(decimal_count)];
-            if (negative)
-                v = -v;
-        } else {
-            // Out of range (beyond the double range, or below its smallest
-            // number) is left to the general reading.
-            const std::from_chars_result parsed = std::from_chars(number, number_end, v);
-            if (parsed.ec != std::errc() || parsed.ptr != number_end)
-                return false;
+            if (mantissa == 0) {
+                scores[q] = 0.0; // -0 reads as 0
+                continue;
+            }
+            v = short_decimals.covers(mantissa, decimal_count)
+                    ? short_decimals.value(mantissa, decimal_count)
+                    : double(mantissa) / powers_of_ten[std::size_t(decimal_count)];
+            scores[q] = negative ? -v : v;
+            continue;
         }
+        // Out of range (beyond the double range, or below its smallest
+        // number) is left to the general reading.
+        const std::from_chars_result parsed = std::from_chars(number, number_end, v);
+        if (parsed.ec != std::errc() || parsed.ptr != number_end)
+            return false;
         scores[q] = v == 0 ? 0.0 : v; // -0 reads as 0
     }
     // The student number: ignored, but the line must still decode and hold
@@ -375,33 +407,39 @@ ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count
     if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
         return refuse(*refusal);
 
-    // Room for every line, so the columns grow without copying.
+    // Room for every line, cut to the students read at the end.
     const std::size_t entries =
         std::size_t(std::min<qsizetype>(student_count, line_end_count(bytes) + 1)) + 1;
     std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
-    for (std::vector<double>& column : columns) {
-        column.reserve(entries);
-        column.push_back(0.0); // slot 0 unused
+    std::array<double*, max_full_marks> column_data{};
+    for (int q = 0; q < question_count; ++q) {
+        columns[std::size_t(q)].resize(entries); // slot 0 unused
+        column_data[std::size_t(q)] = columns[std::size_t(q)].data();
     }
-    std::vector<double> scores(static_cast<std::size_t>(question_count));
+    const ShortDecimals short_decimals;
+    std::array<double, max_full_marks> scores{};
     std::vector<double> general;
+    std::size_t students = 0;
     for (int k = 0; k < student_count; ++k) {
         const std::optional<QByteArrayView> line = lines.next();
         if (!line || (line->isEmpty() && lines.only_empty_lines_follow()))
             break;
-        if (!read_plain_student(*line, question_count, scores.data())) {
+        if (!read_plain_student(*line, question_count, short_decimals, scores.data())) {
             const int line_number = k + 2;
             general.clear();
             if (const auto error = read_student_bytes(*line, line_number, question_count, general))
                 return refuse(refused(*error, line_number));
             std::copy(general.begin(), general.end(), scores.begin());
         }
+        ++students;
         for (int q = 0; q < question_count; ++q)
-            columns[std::size_t(q)].push_back(scores[std::size_t(q)]);
+            column_data[std::size_t(q)][students] = scores[std::size_t(q)];
     }
+    for (std::vector<double>& column : columns)
+        column.resize(students + 1);
     read.ok = true;
     read.full_mark_texts = std::move(texts);
-    read.students = int(columns.front().size() - 1);
+    read.students = int(students);
     read.columns = std::move(columns);
     return read;
 }

@@ -1,6 +1,7 @@
 #include "analyzer/stats/item_statistics.h"
 
 #include "analyzer/state/exam_state.h"
+#include "analyzer/stats/totals_and_ranks.h"
 #include "common/number_format.h"
 
 #include <algorithm>
@@ -24,17 +25,20 @@ std::optional<int> usable_count(double count) {
     return int(count);
 }
 
-bool arrays_fit(const ExamState& exam, int question_count, int student_count) {
+bool arrays_fit(const ExamState& exam, int question_count, int student_count,
+                bool uses_sorted_scores) {
     const std::size_t questions = std::size_t(question_count);
     const std::size_t entries = std::size_t(student_count) + 1; // slot 0 unused
-    if (exam.scores.size() < questions || exam.sorted_scores.size() < questions ||
+    if (exam.scores.size() < questions ||
+        (uses_sorted_scores && exam.sorted_scores.size() < questions) ||
         exam.full_marks.size() < questions || exam.question_sum.size() < questions ||
         exam.low_mean.size() < questions || exam.high_mean.size() < questions ||
         exam.discrimination.size() < questions || exam.difficulty.size() < questions ||
         exam.question_variance.size() < questions)
         return false;
     for (std::size_t q = 0; q < questions; ++q) {
-        if (exam.scores[q].size() < entries || exam.sorted_scores[q].size() < entries)
+        if (exam.scores[q].size() < entries ||
+            (uses_sorted_scores && exam.sorted_scores[q].size() < entries))
             return false;
     }
     return exam.sorted_totals.size() >= entries;
@@ -46,7 +50,8 @@ bool all_finite(const double* first, const double* last) {
 
 // A NaN has no place in an ascending order, and an infinity turns the
 // variances into NaN.
-bool inputs_finite(const ExamState& exam, int question_count, int student_count) {
+bool inputs_finite(const ExamState& exam, int question_count, int student_count,
+                   bool uses_sorted_scores) {
     const std::size_t questions = std::size_t(question_count);
     const std::size_t entries = std::size_t(student_count) + 1;
     if (!std::isfinite(exam.mean_total) || !std::isfinite(exam.median) ||
@@ -56,7 +61,8 @@ bool inputs_finite(const ExamState& exam, int question_count, int student_count)
         return false;
     for (std::size_t q = 0; q < questions; ++q) {
         if (!all_finite(exam.scores[q].data() + 1, exam.scores[q].data() + entries) ||
-            !all_finite(exam.sorted_scores[q].data() + 1, exam.sorted_scores[q].data() + entries))
+            (uses_sorted_scores &&
+             !all_finite(exam.sorted_scores[q].data() + 1, exam.sorted_scores[q].data() + entries)))
             return false;
     }
     return true;
@@ -90,13 +96,52 @@ void order_column(std::vector<double>& column, int n, int group_size, ScoreOrder
     std::sort(last - group_size, last);
 }
 
+// The sums of a group of the lowest and of the highest scores, each added in
+// ascending order.
+struct GroupSums {
+    double low = 0;
+    double high = 0;
+};
+
+// The group sums of a column (positions 1 to n) left as it is. Adding each
+// distinct score as often as it occurs, in ascending order, adds the very
+// terms of the sorted group in the very order.
+GroupSums group_sums(const std::vector<double>& column, int n, int group_size) {
+    const double* const first = column.data() + 1;
+    const std::optional<std::vector<ValueCount>> runs =
+        count_distinct_values(first, first + n, distinct_values_worth_counting(std::size_t(n)));
+    GroupSums sums;
+    if (!runs) {
+        std::vector<double> copy(column.begin(), column.begin() + n + 1);
+        order_column(copy, n, group_size, ScoreOrdering::select_groups_only);
+        sums.low = sum_in_order(copy.data() + 1, copy.data() + 1 + group_size);
+        sums.high = sum_in_order(copy.data() + n + 1 - group_size, copy.data() + n + 1);
+        return sums;
+    }
+    std::size_t low_left = std::size_t(group_size);
+    std::size_t below_high = std::size_t(n - group_size);
+    for (const ValueCount& run : *runs) {
+        const std::size_t low_terms = std::min(low_left, run.count);
+        for (std::size_t c = 0; c < low_terms; ++c)
+            sums.low += run.value;
+        low_left -= low_terms;
+        const std::size_t skipped = std::min(below_high, run.count);
+        below_high -= skipped;
+        for (std::size_t c = skipped; c < run.count; ++c)
+            sums.high += run.value;
+    }
+    return sums;
+}
+
 } // namespace
 
 bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
     const std::optional<int> question_count = usable_count(exam.question_count);
     const std::optional<int> student_count = usable_count(exam.student_count);
-    if (!question_count || !student_count || !arrays_fit(exam, *question_count, *student_count) ||
-        !inputs_finite(exam, *question_count, *student_count))
+    const bool uses_sorted_scores = ordering != ScoreOrdering::scores_only;
+    if (!question_count || !student_count ||
+        !arrays_fit(exam, *question_count, *student_count, uses_sorted_scores) ||
+        !inputs_finite(exam, *question_count, *student_count, uses_sorted_scores))
         return false;
     const int q_count = *question_count;
     const int n = *student_count;
@@ -115,8 +160,10 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
 
     // Group size: floor(0.27 N) in double precision, so 27 of 100, 1 of 4.
     const int group_size = int(std::floor(0.27 * students));
-    for (int k = 0; k < q_count; ++k)
-        order_column(exam.sorted_scores[k], n, group_size, ordering);
+    if (uses_sorted_scores) {
+        for (int k = 0; k < q_count; ++k)
+            order_column(exam.sorted_scores[k], n, group_size, ordering);
+    }
 
     // Discrimination from each question's own low and high groups. Without
     // a total full mark the weighted paper value has no divisor and keeps 0.
@@ -125,10 +172,16 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
     for (int k = 0; k < q_count; ++k) {
         const double full_mark = exam.full_marks[k];
         if (group_size > 0) {
-            const double* const column = exam.sorted_scores[k].data();
-            exam.low_mean[k] = sum_in_order(column + 1, column + 1 + group_size) / group_size;
-            exam.high_mean[k] =
-                sum_in_order(column + n + 1 - group_size, column + n + 1) / group_size;
+            GroupSums sums;
+            if (uses_sorted_scores) {
+                const double* const column = exam.sorted_scores[k].data();
+                sums.low = sum_in_order(column + 1, column + 1 + group_size);
+                sums.high = sum_in_order(column + n + 1 - group_size, column + n + 1);
+            } else {
+                sums = group_sums(exam.scores[k], n, group_size);
+            }
+            exam.low_mean[k] = sums.low / group_size;
+            exam.high_mean[k] = sums.high / group_size;
         }
         if (full_mark != 0) {
             const double d = (exam.high_mean[k] - exam.low_mean[k]) / full_mark;

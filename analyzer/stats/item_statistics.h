@@ -11,6 +11,12 @@ enum class ScoreOrdering {
     // permutation of its scores, in no particular order. The statistics are
     // bit-identical to sort_columns. For large batch runs.
     select_groups_only,
+    // sorted_scores is neither read nor written and may be empty: the groups
+    // are found from scores, by counting each column's distinct scores, or
+    // from a copy of a column with too many. The statistics are
+    // bit-identical to sort_columns. For large batch runs that have no use
+    // for a second copy of the scores.
+    scores_only,
 };
 
 // The classical item and paper statistics of the current scores.
@@ -38,7 +44,8 @@ enum class ScoreOrdering {
 // neither one student nor a total full mark of 0 gives a NaN or an infinity.
 //
 // Needs refresh_totals_and_ranks to have run on the current scores and the
-// arrays sized (ExamState::size_arrays), with sorted_scores a copy of scores.
+// arrays sized (ExamState::size_arrays), with sorted_scores a copy of scores
+// (except for scores_only).
 // When question_count or student_count is below 1 or does not fit the
 // arrays, or a score, full mark, question sum, total, mean or median is not a
 // finite number, it returns false and leaves the record unchanged.

@@ -198,7 +198,10 @@ void TstScoreFileRobustness::column_reading_agrees() {
                      "00000000000000000000001,5,"),
           QByteArray(400, '9') + ",1,", QByteArray(".5,5.,"), QByteArray("  8 ,\t9,"),
           QByteArray("8,9,\xA3\xB1"), QByteArray("8,9,\xFF"), QByteArray("8,9,0\x00"),
-          QByteArray("8,9,,"), QByteArray("- 8,9,"), QByteArray("8,9"), QByteArray("8,9,\r\r")})
+          QByteArray("8,9,,"), QByteArray("- 8,9,"), QByteArray("8,9"), QByteArray("8,9,\r\r"),
+          // at the edges of the looked-up short decimals
+          QByteArray("1023,1024,"), QByteArray("102.3,102.4,"), QByteArray("10.23,10.24,"),
+          QByteArray("1.023,0.001,"), QByteArray("-10.23,-0.5,"), QByteArray("0001023,0.00,")})
         files.append(header + line + "\r\n");
 
     const auto scores_by_student = [](const ScoreColumnsRead& read) {
@@ -245,6 +248,23 @@ void TstScoreFileRobustness::column_reading_agrees() {
             }
         }
     }
+
+    // Every short decimal the column reading looks up rather than divides,
+    // and a few past them, against the general reading's conversion.
+    QByteArray decimals = header;
+    int lines = 0;
+    for (int digits = 0; digits <= 3; ++digits) {
+        for (int mantissa = 0; mantissa <= 1100; ++mantissa, ++lines) {
+            QByteArray text = QByteArray::number(mantissa).rightJustified(digits + 1, '0');
+            if (digits > 0)
+                text.insert(text.size() - digits, '.');
+            decimals += text + ",-" + text + ",\r\n";
+        }
+    }
+    const ScoreFileRead general = parse_score_file(decimals, 2, lines);
+    const ScoreColumnsRead columns = parse_score_columns(decimals, 2, lines);
+    QVERIFY(general.ok && columns.ok);
+    QVERIFY(same_bits(scores_by_student(columns), general.data.students));
 }
 
 QTEST_GUILESS_MAIN(TstScoreFileRobustness)

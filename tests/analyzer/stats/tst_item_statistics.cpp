@@ -31,11 +31,19 @@ Q_DECLARE_METATYPE(Damage)
 
 namespace {
 
-constexpr ScoreOrdering both_orderings[] = {ScoreOrdering::sort_columns,
-                                            ScoreOrdering::select_groups_only};
+constexpr ScoreOrdering all_orderings[] = {
+    ScoreOrdering::sort_columns, ScoreOrdering::select_groups_only, ScoreOrdering::scores_only};
 
 QString ordering_name(ScoreOrdering ordering) {
-    return ordering == ScoreOrdering::sort_columns ? u"sort_columns"_s : u"select_groups_only"_s;
+    switch (ordering) {
+    case ScoreOrdering::sort_columns:
+        return u"sort_columns"_s;
+    case ScoreOrdering::select_groups_only:
+        return u"select_groups_only"_s;
+    case ScoreOrdering::scores_only:
+        return u"scores_only"_s;
+    }
+    return {};
 }
 
 // Gives every result a stale value, so a result that is not recomputed, or
@@ -278,7 +286,7 @@ DrawnClass draw_class(std::mt19937& random, const ClassDraw& draw) {
 
 Q_DECLARE_METATYPE(ClassDraw)
 
-// The item and paper statistics of one class, both ways of ordering the
+// The item and paper statistics of one class, every way of ordering the
 // score columns.
 class TestItemStatistics : public QObject {
     Q_OBJECT
@@ -424,7 +432,7 @@ void TestItemStatistics::examples() {
     QFETCH(int, total_full_mark);
     QFETCH(FieldTexts, expected);
 
-    for (ScoreOrdering ordering : both_orderings) {
+    for (ScoreOrdering ordering : all_orderings) {
         ExamState exam = exam_with(students, full_marks, total_full_mark);
         fill_stale_outputs(exam);
 
@@ -465,7 +473,7 @@ void TestItemStatistics::matches_the_step_by_step_procedure_data() {
         << 28u << 200 << ClassDraw{300, 9, 10, 0.1, false, 1, 100, true};
 }
 
-// The fast procedure against the step-by-step one, both ways of ordering,
+// The fast procedure against the step-by-step one, every way of ordering,
 // bit for bit; a second run on its own output changes nothing.
 void TestItemStatistics::matches_the_step_by_step_procedure() {
     QFETCH(unsigned, seed);
@@ -479,7 +487,7 @@ void TestItemStatistics::matches_the_step_by_step_procedure() {
         const ExamState ready = reference;
         reference_item_statistics(reference);
 
-        for (ScoreOrdering ordering : both_orderings) {
+        for (ScoreOrdering ordering : all_orderings) {
             const QString where = QStringLiteral("case %1 (%2 students, %3 questions, T %4), %5: ")
                                       .arg(c)
                                       .arg(drawn.students.size())
@@ -487,15 +495,26 @@ void TestItemStatistics::matches_the_step_by_step_procedure() {
                                       .arg(drawn.total_full_mark)
                                       .arg(ordering_name(ordering));
             ExamState fast = ready;
+            // scores_only needs no copy of the scores at all.
+            if (ordering == ScoreOrdering::scores_only)
+                fast.sorted_scores.clear();
             QVERIFY(compute_item_statistics(fast, ordering));
             QString difference = result_difference(fast, reference);
             QVERIFY2(difference.isEmpty(), qPrintable(where + difference));
-            difference = ordering == ScoreOrdering::sort_columns
-                             ? matrix_difference(u"sorted_scores"_s, fast.sorted_scores,
-                                                 reference.sorted_scores)
-                             : matrix_difference(u"sorted_scores sorted"_s,
-                                                 columns_sorted(fast.sorted_scores),
-                                                 reference.sorted_scores);
+            switch (ordering) {
+            case ScoreOrdering::sort_columns:
+                difference = matrix_difference(u"sorted_scores"_s, fast.sorted_scores,
+                                               reference.sorted_scores);
+                break;
+            case ScoreOrdering::select_groups_only:
+                difference =
+                    matrix_difference(u"sorted_scores sorted"_s, columns_sorted(fast.sorted_scores),
+                                      reference.sorted_scores);
+                break;
+            case ScoreOrdering::scores_only:
+                difference = fast.sorted_scores.empty() ? QString() : u"sorted_scores filled"_s;
+                break;
+            }
             QVERIFY2(difference.isEmpty(), qPrintable(where + difference));
             const QString not_finite = first_not_finite(fast);
             QVERIFY2(not_finite.isEmpty(), qPrintable(where + not_finite));
@@ -512,52 +531,70 @@ void TestItemStatistics::refuses_what_does_not_fit_data() {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
     QTest::addColumn<Damage>("damage");
+    // scores_only does not read sorted_scores, so spoiling only that is no fault.
+    QTest::addColumn<bool>("only_sorted_scores");
 
     QTest::newRow("arrays never sized") << Damage([](ExamState& e) {
         ExamState fresh;
         fresh.question_count = e.question_count;
         fresh.student_count = e.student_count;
         e = fresh;
-    });
-    QTest::newRow("no students") << Damage([](ExamState& e) { e.student_count = 0; });
-    QTest::newRow("no questions") << Damage([](ExamState& e) { e.question_count = 0; });
-    QTest::newRow("negative student count") << Damage([](ExamState& e) { e.student_count = -1; });
-    QTest::newRow("count beyond an int") << Damage([](ExamState& e) { e.student_count = 1e12; });
-    QTest::newRow("count not a number") << Damage([](ExamState& e) { e.question_count = nan; });
-    QTest::newRow("more students than sized") << Damage([](ExamState& e) { e.student_count = 5; });
+    }) << false;
+    QTest::newRow("no students") << Damage([](ExamState& e) { e.student_count = 0; }) << false;
+    QTest::newRow("no questions") << Damage([](ExamState& e) { e.question_count = 0; }) << false;
+    QTest::newRow("negative student count")
+        << Damage([](ExamState& e) { e.student_count = -1; }) << false;
+    QTest::newRow("count beyond an int")
+        << Damage([](ExamState& e) { e.student_count = 1e12; }) << false;
+    QTest::newRow("count not a number")
+        << Damage([](ExamState& e) { e.question_count = nan; }) << false;
+    QTest::newRow("more students than sized")
+        << Damage([](ExamState& e) { e.student_count = 5; }) << false;
     QTest::newRow("more questions than sized")
-        << Damage([](ExamState& e) { e.question_count = 3; });
-    QTest::newRow("a statistics array missing") << Damage([](ExamState& e) { e.difficulty = {}; });
+        << Damage([](ExamState& e) { e.question_count = 3; }) << false;
+    QTest::newRow("a statistics array missing")
+        << Damage([](ExamState& e) { e.difficulty = {}; }) << false;
     QTest::newRow("a sorted column too short")
-        << Damage([](ExamState& e) { e.sorted_scores[1].resize(3); });
+        << Damage([](ExamState& e) { e.sorted_scores[1].resize(3); }) << true;
     QTest::newRow("score not a number") << Damage([](ExamState& e) {
         e.scores[0][2] = nan;
         e.sorted_scores[0][2] = nan;
-    });
+    }) << false;
     QTest::newRow("sorted score not a number")
-        << Damage([](ExamState& e) { e.sorted_scores[1][1] = nan; });
+        << Damage([](ExamState& e) { e.sorted_scores[1][1] = nan; }) << true;
     QTest::newRow("score infinite") << Damage([](ExamState& e) {
         e.scores[1][4] = inf;
         e.sorted_scores[1][4] = inf;
-    });
-    QTest::newRow("full mark not a number") << Damage([](ExamState& e) { e.full_marks[0] = nan; });
+    }) << false;
+    QTest::newRow("full mark not a number")
+        << Damage([](ExamState& e) { e.full_marks[0] = nan; }) << false;
     QTest::newRow("question sum infinite")
-        << Damage([](ExamState& e) { e.question_sum[1] = -inf; });
-    QTest::newRow("total infinite") << Damage([](ExamState& e) { e.sorted_totals[4] = inf; });
-    QTest::newRow("mean not a number") << Damage([](ExamState& e) { e.mean_total = nan; });
+        << Damage([](ExamState& e) { e.question_sum[1] = -inf; }) << false;
+    QTest::newRow("total infinite")
+        << Damage([](ExamState& e) { e.sorted_totals[4] = inf; }) << false;
+    QTest::newRow("mean not a number") << Damage([](ExamState& e) { e.mean_total = nan; }) << false;
     QTest::newRow("median not a number")
-        << Damage([](ExamState& e) { e.median = std::numeric_limits<float>::quiet_NaN(); });
+        << Damage([](ExamState& e) { e.median = std::numeric_limits<float>::quiet_NaN(); })
+        << false;
 }
 
 void TestItemStatistics::refuses_what_does_not_fit() {
     QFETCH(Damage, damage);
+    QFETCH(bool, only_sorted_scores);
 
-    for (ScoreOrdering ordering : both_orderings) {
+    for (ScoreOrdering ordering : all_orderings) {
         ExamState exam = exam_with({{5, 1}, {2, 8}, {9, 4}, {7, 7}}, FullMarks{10, 10}, 20);
         fill_stale_outputs(exam);
         damage(exam);
         const ExamState before = exam;
 
+        if (only_sorted_scores && ordering == ScoreOrdering::scores_only) {
+            QVERIFY(compute_item_statistics(exam, ordering));
+            QCOMPARE(
+                matrix_difference(u"sorted_scores"_s, exam.sorted_scores, before.sorted_scores),
+                QString());
+            continue;
+        }
         QVERIFY(!compute_item_statistics(exam, ordering));
         QCOMPARE(result_difference(exam, before), QString());
         QCOMPARE(matrix_difference(u"sorted_scores"_s, exam.sorted_scores, before.sorted_scores),

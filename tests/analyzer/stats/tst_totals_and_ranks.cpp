@@ -108,9 +108,33 @@ double draw_score(std::mt19937& random, const ScoreDraw& draw) {
     return draw.offset + k / scale[decimals];
 }
 
+// The rank a totals-list line shows: the text after its last dash.
+float rank_in_line(const QString& line) {
+    return line.mid(line.lastIndexOf(u'-') + 1).toFloat();
+}
+
+// The ranks refresh_totals_and_ranks_only gives against those of the lines.
+QString rank_difference(const std::vector<float>& ranks, const QStringList& lines) {
+    if (ranks.size() != std::size_t(lines.size()) + 1)
+        return QStringLiteral("%1 ranks for %2 lines").arg(ranks.size()).arg(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!same_bits(ranks[std::size_t(i) + 1], rank_in_line(lines[i])))
+            return QStringLiteral("student %1: rank %2, line %3")
+                .arg(i + 1)
+                .arg(ranks[std::size_t(i) + 1])
+                .arg(lines[i]);
+    }
+    return {};
+}
+
 } // namespace
 
+using Values = QList<double>;
+using Runs = QList<QPair<double, int>>; // value and count, ascending
+
 Q_DECLARE_METATYPE(StudentScores)
+Q_DECLARE_METATYPE(Values)
+Q_DECLARE_METATYPE(Runs)
 
 // The totals, median and dense ranks of one exam and the lines of its
 // totals list.
@@ -125,6 +149,8 @@ class TestTotalsAndRanks : public QObject {
     void matches_the_step_by_step_procedure();
     void refuses_what_does_not_fit_data();
     void refuses_what_does_not_fit();
+    void counts_distinct_values_data();
+    void counts_distinct_values();
     void entry_line_data();
     void entry_line();
 };
@@ -186,6 +212,12 @@ void TestTotalsAndRanks::examples() {
     QCOMPARE(refresh_totals_and_ranks(exam), lines);
     QVERIFY2(same_bits(exam.median, median),
              qPrintable(QStringLiteral("median %1").arg(exam.median, 0, 'g', 9)));
+
+    ExamState without_lines = exam_with(students);
+    std::vector<float> ranks;
+    QVERIFY(refresh_totals_and_ranks_only(without_lines, &ranks));
+    QCOMPARE(output_difference(without_lines, exam), QString());
+    QCOMPARE(rank_difference(ranks, lines), QString());
 }
 
 // Sums of 0.1, 0.2 and 0.3 depend on the order they are added in, so the
@@ -230,6 +262,10 @@ void TestTotalsAndRanks::matches_the_step_by_step_procedure_data() {
     // precision value.
     QTest::newRow("totals that collide in single precision")
         << 17u << 500 << 300 << 9 << 0 << 300 << 2 << 100000.0;
+    // Few distinct large totals: counted rather than sorted, and still
+    // sharing single precision values.
+    QTest::newRow("repeated totals that collide in single precision")
+        << 18u << 500 << 300 << 9 << 0 << 3 << 2 << 100000.0;
 }
 
 void TestTotalsAndRanks::matches_the_step_by_step_procedure() {
@@ -254,15 +290,22 @@ void TestTotalsAndRanks::matches_the_step_by_step_procedure() {
         }
         ExamState fast = exam_with(students);
         ExamState reference = fast;
+        ExamState without_lines = fast;
 
         const QStringList fast_lines = refresh_totals_and_ranks(fast);
         const QStringList reference_lines = reference_totals_and_ranks(reference);
+        std::vector<float> ranks;
+        QVERIFY(refresh_totals_and_ranks_only(without_lines, &ranks));
 
         const QString where =
             QStringLiteral("case %1 (%2 students, %3 questions): ").arg(c).arg(n).arg(q_count);
-        const QString difference = output_difference(fast, reference);
+        QString difference = output_difference(fast, reference);
         QVERIFY2(difference.isEmpty(), qPrintable(where + difference));
         QVERIFY2(fast_lines == reference_lines, qPrintable(where + u"list lines differ"_s));
+        difference = output_difference(without_lines, reference);
+        QVERIFY2(difference.isEmpty(), qPrintable(where + u"without lines: "_s + difference));
+        difference = rank_difference(ranks, reference_lines);
+        QVERIFY2(difference.isEmpty(), qPrintable(where + difference));
     }
 }
 
@@ -307,6 +350,56 @@ void TestTotalsAndRanks::refuses_what_does_not_fit() {
 
     QVERIFY(refresh_totals_and_ranks(exam).isEmpty());
     QCOMPARE(output_difference(exam, before), QString());
+    std::vector<float> ranks{7.0f};
+    QVERIFY(!refresh_totals_and_ranks_only(exam, &ranks));
+    QCOMPARE(output_difference(exam, before), QString());
+    QCOMPARE(ranks, std::vector<float>{7.0f});
+}
+
+void TestTotalsAndRanks::counts_distinct_values_data() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<int>("max_distinct");
+    QTest::addColumn<bool>("counted");
+    QTest::addColumn<Runs>("runs");
+
+    QTest::newRow("half points in any order") << Values{7.5, 0, 10, 7.5, 0.5, 0, 7.5} << 10 << true
+                                              << Runs{{0, 2}, {0.5, 1}, {7.5, 3}, {10, 1}};
+    QTest::newRow("negative values")
+        << Values{-1, 2, -3, -1} << 10 << true << Runs{{-3, 1}, {-1, 2}, {2, 1}};
+    QTest::newRow("-0 and 0 are two runs, -0 first")
+        << Values{0.0, -0.0, 1, 0.0, -0.0} << 10 << true << Runs{{-0.0, 2}, {0.0, 2}, {1, 1}};
+    QTest::newRow("as many distinct values as allowed")
+        << Values{3, 1, 2, 1} << 3 << true << Runs{{1, 2}, {2, 1}, {3, 1}};
+    QTest::newRow("one more than allowed") << Values{3, 1, 2, 4} << 3 << false << Runs{};
+    QTest::newRow("no values") << Values{} << 10 << true << Runs{};
+    QTest::newRow("a NaN") << Values{1, nan, 1} << 10 << false << Runs{};
+    QTest::newRow("values close in bits") << Values{1.0, std::nextafter(1.0, 2.0), 1.0} << 10
+                                          << true << Runs{{1.0, 2}, {std::nextafter(1.0, 2.0), 1}};
+}
+
+// The runs, their values bit for bit, and each value's run index.
+void TestTotalsAndRanks::counts_distinct_values() {
+    QFETCH(Values, values);
+    QFETCH(int, max_distinct);
+    QFETCH(bool, counted);
+    QFETCH(Runs, runs);
+
+    std::vector<std::uint32_t> run_of;
+    const std::optional<std::vector<ValueCount>> got = count_distinct_values(
+        values.data(), values.data() + values.size(), std::size_t(max_distinct), &run_of);
+    QCOMPARE(got.has_value(), counted);
+    if (!got)
+        return;
+    QCOMPARE(got->size(), std::size_t(runs.size()));
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        QVERIFY2(same_bits((*got)[std::size_t(r)].value, runs[r].first),
+                 qPrintable(QString::number(r)));
+        QCOMPARE((*got)[std::size_t(r)].count, std::size_t(runs[r].second));
+    }
+    QCOMPARE(run_of.size(), std::size_t(values.size()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QVERIFY(same_bits((*got)[run_of[std::size_t(i)]].value, values[i]));
 }
 
 void TestTotalsAndRanks::entry_line_data() {

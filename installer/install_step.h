@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// One file the installer carries: where its bytes come from (a resource or,
+// in tests, any readable file) and the name it gets in the folder.
+struct PayloadFile {
+    QString file_name;
+    QString source;
+    bool executable = false;
+};
+
+// What the user asked for on the folder page (or on the command line).
+struct InstallRequest {
+    QString folder;
+    bool make_shortcut = false;
+    // The user's desktop folder, where the shortcut goes.
+    QString desktop_folder;
+};
+
+// The outcome of the install step: on failure a message naming the folder or
+// file that failed, ready to show.
+struct InstallResult {
+    bool ok = false;
+    QString message;
+    // The folder that was used, without trailing separators.
+    QString folder;
+};
+
+// The program file, its icon and the desktop entry's file name.
+inline const QString program_file_name = QStringLiteral("Quorvel");
+inline const QString icon_file_name = QStringLiteral("Quorvel.png");
+inline const QString desktop_entry_file_name = QStringLiteral("Quorvel.desktop");
+
+// The analysis program reads at most 250 bytes including the closing zero.
+constexpr int longest_folder_bytes = 249;
+
+// The typed folder without trailing "/", so every path built from it has
+// single separators; "/" itself stays.
+QString folder_without_trailing_separator(const QString& typed);
+
+// The folder box text for a folder chosen in the browse dialog: a root
+// ("/", "D:/") gets "Quorvel" appended, any other folder "/Quorvel".
+QString folder_from_browse(const QString& chosen);
+
+// "folder/name" with exactly one separator between them.
+QString path_in_folder(const QString& folder, const QString& name);
+
+// Creates the folder (one level), writes the payload in its order and the
+// program's icon, makes the desktop entry when asked and only then records
+// the folder in the registry, so a failed installation leaves the recorded
+// folder as it was. Each file is replaced as a whole or left untouched.
+// on_written is told the path of every file written.
+InstallResult install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
+                              const std::function<void(const QString&)>& on_written = {});

@@ -1,0 +1,62 @@
+#include "installer/module1.h"
+#include "installer/payload.h"
+#include "installer/unattended.h"
+#include "platform/desktop/qt_desktop.h"
+#include "platform/dialogs/qt_dialogs.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// Qt's own dialogs (the folder browser) in Chinese like the wizard.
+void install_chinese_translations() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+QString desktop_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // With options the installer works without a window, so it also runs
+    // where there is no display.
+    if (argc > 1) {
+        QCoreApplication app(argc, argv);
+        QtDesktop desktop;
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return run_unattended(QCoreApplication::arguments(), embedded_payload(), desktop_folder(),
+                              desktop, out, err);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    install_chinese_translations();
+
+    QtDialogs dialogs;
+    QtDesktop desktop;
+    Module1 module(dialogs, desktop);
+    module.payload = embedded_payload();
+    module.desktop_folder = desktop_folder();
+    module.end_program = [] {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    module.show_page(SetupStep::welcome);
+    return QApplication::exec();
+}

@@ -1,0 +1,9 @@
+#include "installer/payload.h"
+
+QList<PayloadFile> embedded_payload() {
+    return {
+        {program_file_name, QStringLiteral(":/payload/Quorvel"), true},
+        {QStringLiteral("Quorvel表.docx"), QStringLiteral(":/payload/Quorvel表.docx"), false},
+        {QStringLiteral("使用说明.docx"), QStringLiteral(":/payload/使用说明.docx"), false},
+    };
+}

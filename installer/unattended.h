@@ -1,0 +1,20 @@
+#pragma once
+
+#include "installer/install_step.h"
+
+#include <QStringList>
+
+class Desktop;
+class QTextStream;
+
+// Exit statuses of the unattended mode.
+constexpr int unattended_ok = 0;
+constexpr int unattended_failed = 1;
+constexpr int unattended_usage = 64;
+
+// QuorvelSetup --install DIR [--shortcut] [--run]: the wizard's install step
+// without a window. Prints the path of every file written to out, the reason
+// of a failure to err.
+int run_unattended(const QStringList& arguments, const QList<PayloadFile>& payload,
+                   const QString& desktop_folder, Desktop& desktop, QTextStream& out,
+                   QTextStream& err);
