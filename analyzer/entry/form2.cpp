@@ -1,6 +1,7 @@
 #include "analyzer/entry/form2.h"
 
 #include "analyzer/entry/score_file.h"
+#include "analyzer/office/grade_workbook.h"
 #include "analyzer/results/form3.h"
 #include "analyzer/startup/exit_cleanup.h"
 #include "analyzer/startup/form1.h"
@@ -11,6 +12,7 @@
 #include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/rounding.h"
+#include "platform/desktop/desktop.h"
 #include "platform/desktop/focus_events.h"
 #include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -196,6 +199,7 @@ void Form2::build_controls()
     connect(sure_gsf, &QPushButton::clicked, this, &Form2::sure_gsf_Click);
     connect(recorrect, &QPushButton::clicked, this, &Form2::recorrect_Click);
     connect(analyse, &QPushButton::clicked, this, &Form2::analyse_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 
     m_controls = {Label5, Frame1, Label4, Frame3, Frame2, Label3, List1, Command1};
     for (int index = 0; index < 10; ++index)
@@ -617,6 +621,31 @@ void Form2::analyse_Click()
     results->show();
     retrn->setFocus(Qt::OtherFocusReason);
     hide();
+}
+
+// The grade workbook is written once per run and opened in the teacher's
+// spreadsheet application; later clicks open what was written.
+void Form2::Command1_Click()
+{
+    ExamState& exam = m_module.exam;
+    QString path = m_module.workbook_path(0);
+    if (exam.workbook_made[0] == 0 || !QFileInfo::exists(path)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WorkbookOutcome outcome =
+            write_grade_workbook(exam, grade_workbook_target(m_module.program_folder));
+        QApplication::restoreOverrideCursor();
+        if (!outcome.ok) {
+            m_module.dialogs.show_message(outcome.error, MessageIcon::exclamation,
+                                          QStringLiteral("错误"));
+            return;
+        }
+        path = outcome.path;
+        m_module.note_workbook_written(0, path);
+    }
+    if (!m_module.desktop.open_document(path))
+        m_module.dialogs.show_message(
+            QStringLiteral("成绩表已保存为“%1”，但没有找到能打开它的电子表格程序。").arg(path),
+            MessageIcon::information, QStringLiteral("提示"));
 }
 
 // --- score file ---------------------------------------------------------------

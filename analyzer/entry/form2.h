@@ -73,6 +73,8 @@ public:
     void sure_gsf_Click();
     void recorrect_Click();
     void analyse_Click();
+    // The grade workbook: made once, then reopened.
+    void Command1_Click();
 
     // Score file: save, with the dialog the first time; load.
     bool outdata_Click();

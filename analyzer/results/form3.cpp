@@ -1,6 +1,8 @@
 #include "analyzer/results/form3.h"
 
 #include "analyzer/entry/form2.h"
+#include "analyzer/office/chart_workbook.h"
+#include "analyzer/office/report_document.h"
 #include "analyzer/results/cause_panel.h"
 #include "analyzer/results/chart_painter.h"
 #include "analyzer/results/chart_picture.h"
@@ -17,8 +19,10 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/word/pdf_conversion.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -30,6 +34,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 
@@ -88,6 +93,8 @@ void place_line(QFrame* line, double x1, double y1, double x2, double y2)
 
 } // namespace
 
+form3::~form3() = default;
+
 form3::form3(Module1& module) : m_module(module)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -130,13 +137,15 @@ void form3::build_menus()
     open = command(files, QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), &form3::open_Click);
     files->addSeparator();
     save = files->addMenu(QStringLiteral("保存"));
-    saveall = command(save, QStringLiteral("保存全部"), QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
+    saveall = command(save, QStringLiteral("保存全部"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                      &form3::saveall_Click);
     savepic = command(save, QStringLiteral("保存图片"), {}, &form3::savepic_Click);
     savecause = command(save, QStringLiteral("保存原因"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
     files->addSeparator();
     print = files->addMenu(QStringLiteral("打印"));
-    printsee = command(print, QStringLiteral("打印预览"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
-    printout = command(print, QStringLiteral("打印输出"), {}, nullptr);
+    printsee = command(print, QStringLiteral("打印预览"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                       &form3::printsee_Click);
+    printout = command(print, QStringLiteral("打印输出"), {}, &form3::printout_Click);
     view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
     se = command(view, QStringLiteral("图象颜色"), {}, &form3::se_Click);
     tian = command(view, QStringLiteral("填充样式"), {}, &form3::tian_Click);
@@ -144,9 +153,6 @@ void form3::build_menus()
     process = menuBar()->addMenu(QStringLiteral("工程(&T)"));
     back = command(process, QStringLiteral("返回"), QKeySequence(Qt::CTRL | Qt::Key_B), &form3::back_Click);
     exit = command(process, QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), &form3::exit_Click);
-    // the report operations come with the word-processor output
-    for (QAction* action : {saveall, printsee, printout})
-        action->setEnabled(false);
 }
 
 void form3::build_toolbar(QWidget* surface)
@@ -223,7 +229,8 @@ void form3::build_panels(QWidget* surface)
     Command3 = new QPushButton(QStringLiteral("Excel图表"), Frame2);
     place_in_twips(Command3, 3715, 3165, 840, 315);
     Command3->setToolTip(QStringLiteral("在电子表格中绘制频数直方图"));
-    Command3->setEnabled(false); // the spreadsheet chart comes with the office output
+    connect(Command3, &QPushButton::clicked, this, &form3::Command3_Click);
+    connect(Check2, &QCheckBox::clicked, this, &form3::Check2_Click);
     Picture2 = new ChartPicture(Frame2);
     place_in_twips(Picture2, 130, 3600, line_chart_picture_width_twips, line_chart_picture_height_twips);
     Label2 = new QLabel(Frame2);
@@ -452,6 +459,12 @@ void form3::Picture4_Click(int index)
     case 0:
         open_Click();
         break;
+    case 1:
+        saveall_Click();
+        break;
+    case 2:
+        printsee_Click();
+        break;
     case 3:
         se_Click();
         break;
@@ -467,7 +480,7 @@ void form3::Picture4_Click(int index)
     case 7:
         exit_Click();
         break;
-    default: // the report operations come with the word-processor output
+    default:
         break;
     }
 }
@@ -514,8 +527,7 @@ bool form3::Form_KeyDown(int key)
 {
     switch (key) {
     case Qt::Key_S:
-        if (saveall->isEnabled())
-            saveall->trigger();
+        saveall_Click();
         return true;
     case Qt::Key_B:
         back_Click();
@@ -551,6 +563,211 @@ void form3::open_Click()
             QStringLiteral("无法打开“%1”：没有找到能打开它的文字处理程序，或文件已不存在。")
                 .arg(*chosen),
             MessageIcon::exclamation, QStringLiteral("打开失败"));
+}
+
+// --- spreadsheet chart ----------------------------------------------------------
+
+void form3::Command3_Click()
+{
+    const QString workbook = m_module.workbook_path(1);
+    if (m_module.exam.workbook_made[1] == 0 || !QFileInfo::exists(workbook)) {
+        makechart();
+    } else {
+        // the workbook as saved, with whatever the teacher changed in it
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ChartOutcome outcome = chart_picture_from_workbook(
+            workbook, Check2->isChecked() ? report_picture_path() : chart_picture_path());
+        QApplication::restoreOverrideCursor();
+        if (!outcome.ok)
+            m_module.dialogs.show_message(outcome.error, MessageIcon::exclamation,
+                                          QStringLiteral("错误"));
+        else
+            m_module.desktop.open_document(workbook);
+    }
+    Check2->setEnabled(true);
+}
+
+void form3::makechart()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString workbook = chart_workbook_target(m_module.program_folder);
+    const ChartOutcome outcome =
+        write_chart_workbook(m_module.exam, workbook, chart_picture_path());
+    QApplication::restoreOverrideCursor();
+    if (outcome.workbook_written)
+        m_module.note_workbook_written(1, workbook);
+    if (!outcome.ok)
+        m_module.dialogs.show_message(outcome.error, MessageIcon::exclamation,
+                                      QStringLiteral("错误"));
+    if (outcome.workbook_written && !m_module.desktop.open_document(workbook))
+        m_module.dialogs.show_message(
+            QStringLiteral("图表已保存为“%1”，但没有找到能打开它的电子表格程序。").arg(workbook),
+            MessageIcon::information, QStringLiteral("提示"));
+}
+
+// Moves the spreadsheet picture under the name the report inserts, or back.
+void form3::Check2_Click()
+{
+    const QString report_picture = report_picture_path();
+    const QString chart_picture = chart_picture_path();
+    if (Check2->isChecked()) {
+        QFile::remove(report_picture);
+        QFile::rename(chart_picture, report_picture);
+    } else {
+        QFile::remove(chart_picture);
+        QFile::rename(report_picture, chart_picture);
+    }
+}
+
+// --- report ------------------------------------------------------------------------
+
+// The picture the report inserts: the drawn histogram, unless the spreadsheet
+// chart's picture has been applied in its place.
+void form3::savereportpic()
+{
+    if (Check2->isChecked())
+        return;
+    if (!Picture1->drawn())
+        Picture1_Paint();
+    Picture1->image().save(report_picture_path(), "BMP");
+}
+
+void form3::show_progress(double fraction)
+{
+    Label7->resize(int(Shape1->width() * fraction), Label7->height());
+}
+
+void form3::end_progress()
+{
+    Label7->resize(Shape1->width() - twips_to_px(80), Label7->height());
+    Label7->hide();
+    Shape1->hide();
+    Label5->show();
+    QApplication::restoreOverrideCursor();
+    setWindowTitle(QStringLiteral("分析结果"));
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+void form3::report_failed(const QString& text)
+{
+    m_module.dialogs.show_message(text, MessageIcon::exclamation, QStringLiteral("生成失败"));
+}
+
+bool form3::makereport()
+{
+    m_report.reset();
+    setWindowTitle(QStringLiteral("正在生成文档，请稍等……"));
+    Shape1->show();
+    Label7->show();
+    Label5->hide();
+    show_progress(0.05);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    bool in_working_folder = false;
+    const QString working_folder = QDir::currentPath();
+    const QString template_path =
+        find_report_template(m_module.exam.app_path, working_folder, &in_working_folder);
+    if (template_path.isEmpty()) {
+        end_progress();
+        m_module.dialogs.show_message(report_template_missing_message(),
+                                      MessageIcon::information, QStringLiteral("保存失败"));
+        close();
+        return false;
+    }
+    if (in_working_folder) // later operations look there first
+        m_module.exam.app_path = working_folder;
+
+    ReportInputs inputs;
+    inputs.template_path = template_path;
+    inputs.picture_path = report_picture_path();
+    inputs.texts = report_texts(m_module.exam);
+    ReportBuild build = make_report(inputs, [this](double fraction) { show_progress(fraction); });
+    end_progress();
+    if (!build) {
+        report_failed(build.error);
+        return false;
+    }
+    m_report = std::move(build.document);
+    return true;
+}
+
+void form3::saveall_Click()
+{
+    const QString suggested = m_module.exam.course_name + QStringLiteral("Quorvel");
+    FileRequest request;
+    request.title = QStringLiteral("保存") + suggested + QStringLiteral("到…");
+    request.filter = QStringLiteral("word文件(*.docx)|*.docx|");
+    request.filter_index = 1;
+    request.file_name = suggested;
+    request.ask_before_overwrite = true;
+    const std::optional<QString> chosen = m_module.dialogs.save_file(request);
+    if (!chosen)
+        return;
+    flnamec = *chosen;
+    if (!flnamec.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
+        flnamec += QStringLiteral(".docx");
+    savereportpic();
+    if (!makereport())
+        return;
+    if (!m_report->save(flnamec)) {
+        m_module.dialogs.show_message(m_report->error_string(), MessageIcon::exclamation,
+                                      QStringLiteral("保存失败"));
+        m_report.reset();
+        return;
+    }
+    m_report.reset();
+    const MessageAnswer answer = m_module.dialogs.message_box(
+        {QStringLiteral("完成"), QStringLiteral("保存完毕,是否打开。"), MessageIcon::information,
+         MessageButtons::yes_no, 1});
+    if (answer == MessageAnswer::yes && !m_module.desktop.open_document(flnamec))
+        m_module.dialogs.show_message(
+            QStringLiteral("报告已保存，但没有找到能打开“%1”的文字处理程序。").arg(flnamec),
+            MessageIcon::information, QStringLiteral("打开失败"));
+}
+
+// The report as PDF, made by the office suite; without one the report opens
+// in the teacher's own word processor instead and a message says why.
+bool form3::make_report_pdf(bool undo_merge, QString* pdf_path)
+{
+    savereportpic();
+    if (!makereport())
+        return false;
+    if (undo_merge)
+        m_report->undo_last_step();
+    if (office_suite_available()) {
+        *pdf_path = m_report->save_temporary_pdf();
+        if (!pdf_path->isEmpty())
+            return true;
+    }
+    QString name = m_module.exam.course_name + QStringLiteral("Quorvel预览.docx");
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    const QString copy = temp_picture_folder() + QLatin1Char('/') + name;
+    if (m_report->save(copy) && m_module.desktop.open_document(copy))
+        m_module.dialogs.show_message(
+            QStringLiteral("没有找到 LibreOffice，无法在本程序中预览或打印；"
+                           "报告已在文字处理程序中打开，请在那里预览或打印。"),
+            MessageIcon::information, QStringLiteral("提示"));
+    else
+        report_failed(QStringLiteral("没有找到 LibreOffice，也没有能打开报告的文字处理程序，"
+                                     "无法预览或打印。请先用“保存全部”保存报告。"));
+    return false;
+}
+
+void form3::printsee_Click()
+{
+    QString pdf;
+    if (!make_report_pdf(true, &pdf))
+        return;
+    if (!m_module.dialogs.print_preview(pdf, QStringLiteral("打印预览")))
+        report_failed(QStringLiteral("无法显示打印预览：生成的文档不能读取。"));
+}
+
+void form3::printout_Click()
+{
+    QString pdf;
+    if (!make_report_pdf(false, &pdf))
+        return;
+    m_module.dialogs.print_document(pdf);
 }
 
 void form3::exit_Click()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class ChartPicture;
 class CausePanel;
@@ -17,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class ReportDocument;
 
 // The results window: indicator grid, feature values, the two charts, the
 // cause panel, the toolbar and menus. Made anew for every analysis and
@@ -25,6 +27,7 @@ class form3 : public QMainWindow {
     Q_OBJECT
 public:
     explicit form3(Module1& module);
+    ~form3() override;
 
     // Menus.
     QMenu* files = nullptr;
@@ -68,6 +71,9 @@ public:
     QCheckBox* Check2 = nullptr;
     CausePanel* Frame3 = nullptr;
 
+    // The file name chosen in the report's save dialog.
+    QString flnamec;
+
     // Chart settings, 0x00BBGGRR colours.
     std::uint32_t qianjing = 0;
     std::uint32_t zbcolor = 0;
@@ -89,6 +95,19 @@ public:
     void savepic_Click();
     void back_Click();
     void open_Click();
+    // The report: written, previewed, printed.
+    void saveall_Click();
+    void printsee_Click();
+    void printout_Click();
+    void savereportpic();
+    // Generates the report into m_report with the progress indicator; false
+    // when it failed (the reason has been shown).
+    bool makereport();
+    // The spreadsheet chart: built once, later drawn again from the saved
+    // workbook; Check2 lets the report use its picture.
+    void Command3_Click();
+    void makechart();
+    void Check2_Click();
     void exit_Click();
 
 protected:
@@ -106,7 +125,12 @@ private:
     void fill_title_and_course_line();
     void drawtoolframe(QWidget* surface);
     void redraw_both_charts();
+    void show_progress(double fraction);
+    void end_progress();
+    void report_failed(const QString& text);
+    bool make_report_pdf(bool undo_merge, QString* pdf_path);
 
     Module1& m_module;
     QWidget* m_surface = nullptr;
+    std::unique_ptr<ReportDocument> m_report;
 };

@@ -48,6 +48,7 @@ class WordDocument {
     pugi::xml_document& xml() { return m_xml; }
     const pugi::xml_document& xml() const { return m_xml; }
     DocxPackage& package() { return m_package; }
+    const DocxPackage& package() const { return m_package; }
     QString main_part_name() const { return m_main_part; }
     void reindex();
 

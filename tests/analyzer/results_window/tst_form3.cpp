@@ -6,6 +6,8 @@
 #include "analyzer/startup/form1.h"
 #include "analyzer/stats/item_statistics.h"
 #include "analyzer/stats/totals_and_ranks.h"
+#include "platform/word/pdf_conversion.h"
+#include "platform/word/word_document.h"
 #include "common/temp_paths.h"
 #include "platform/desktop/twips.h"
 #include "../startup/form_fixture.h"
@@ -42,11 +44,20 @@ private slots:
     void keys_back_and_exit();
     void closing_restores_menu_colour_and_deletes_pictures();
     void analyse_opens_a_new_window_each_time();
+    void save_report_data();
+    void save_report();
+    void report_without_template_closes_the_window();
+    void preview_and_print_data();
+    void preview_and_print();
+    void grade_workbook_made_once_beside_foreign_one();
+    void spreadsheet_chart_and_apply_box();
     void open_shows_a_report_in_the_users_application_data();
     void open_shows_a_report_in_the_users_application();
 
 private:
     form3* open_results();
+
+    void install_template();
 
     std::unique_ptr<FormFixture> m_fixture;
     form3* m_form = nullptr;
@@ -131,7 +142,7 @@ void TestForm3::load_fills_the_window()
                             m_form->exit})
         QVERIFY(!action->icon().isNull());
     QVERIFY(m_form->savepic->isChecked() && m_form->savepic->icon().isNull());
-    QVERIFY(!m_form->saveall->isEnabled()); // comes with the report
+    QVERIFY(m_form->saveall->isEnabled() && m_form->printsee->isEnabled());
     QVERIFY(!m_form->Check2->isEnabled());
     for (QFrame* line : m_form->Line1)
         QVERIFY(line->isHidden());
@@ -353,6 +364,171 @@ void TestForm3::open_shows_a_report_in_the_users_application()
     QCOMPARE(call.file.filter, QStringLiteral("word文件(*.docx)|*.docx|"));
     QCOMPARE(m_fixture->desktop.opened_documents, chosen ? QStringList{report} : QStringList{});
     QCOMPARE(m_fixture->dialogs.messages().size(), chosen && !opens ? 1 : 0);
+}
+
+void TestForm3::install_template()
+{
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEL_APP_DIR "/Quorvel表.docx"),
+                        m_fixture->folder.filePath(QStringLiteral("Quorvel表.docx"))));
+}
+
+void TestForm3::save_report_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to the fixture folder
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved and opened") << QStringLiteral("报告.docx") << int(MessageAnswer::yes) << true;
+    QTest::newRow("name without extension") << QStringLiteral("报告") << int(MessageAnswer::no) << true;
+    QTest::newRow("folder not writable")
+        << QStringLiteral("class.txt/报告.docx") << int(MessageAnswer::no) << false;
+}
+
+void TestForm3::save_report()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    install_template();
+    m_fixture->module->exam.cause_text = QStringLiteral("1、试题偏难，成绩普遍不高；");
+    QVERIFY(open_results());
+    m_fixture->dialogs.queue_text(m_fixture->folder.filePath(chosen));
+    m_fixture->dialogs.queue_answer(MessageAnswer(answer));
+    QTest::keyClick(m_form, Qt::Key_S);
+
+    const DialogCall& request = m_fixture->dialogs.calls.first();
+    QCOMPARE(request.file.title, QStringLiteral("保存高等数学Quorvel到…"));
+    QCOMPARE(request.file.file_name, QStringLiteral("高等数学Quorvel"));
+    QCOMPARE(request.file.filter, QStringLiteral("word文件(*.docx)|*.docx|"));
+    QVERIFY(request.file.ask_before_overwrite);
+    const QString path = m_fixture->folder.filePath(
+        chosen.endsWith(QStringLiteral(".docx")) ? chosen : chosen + QStringLiteral(".docx"));
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("分析结果"));
+    QVERIFY(m_form->Label5->isVisibleTo(m_form) && m_form->Shape1->isHidden());
+    if (!saved) {
+        QCOMPARE(shown[0].title, QStringLiteral("保存失败"));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(shown[0].text, QStringLiteral("保存完毕,是否打开。"));
+    QCOMPARE(shown[0].title, QStringLiteral("完成"));
+    WordDocument report;
+    QVERIFY(report.open(path));
+    QVERIFY(report.paragraph_text(3).contains(QStringLiteral("高等数学")));
+    QVERIFY(report.paragraph_text(16).contains(QStringLiteral("人数： 5")));
+    QCOMPARE(m_fixture->desktop.opened_documents,
+             MessageAnswer(answer) == MessageAnswer::yes ? QStringList{path} : QStringList{});
+    QVERIFY(QFile::exists(report_picture_path()));
+}
+
+void TestForm3::report_without_template_closes_the_window()
+{
+    QVERIFY(open_results());
+    QPointer<form3> window = m_form;
+    m_fixture->dialogs.queue_text(m_fixture->folder.filePath(QStringLiteral("r.docx")));
+    m_form->saveall_Click();
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("保存失败"));
+    QVERIFY(shown[0].text.contains(QStringLiteral("Quorvel表.docx")));
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(m_fixture->module->entry_form->isVisible());
+    QVERIFY(!QFile::exists(m_fixture->folder.filePath(QStringLiteral("r.docx"))));
+}
+
+void TestForm3::preview_and_print_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("preview") << true;
+    QTest::newRow("print") << false;
+}
+
+void TestForm3::preview_and_print()
+{
+    QFETCH(bool, preview);
+    if (!office_suite_available())
+        QSKIP("LibreOffice is not installed");
+    install_template();
+    QVERIFY(open_results());
+    QString pdf_seen;
+    m_fixture->dialogs.on_call = [&pdf_seen](const DialogCall& call) {
+        if (call.kind == DialogCall::Kind::preview || call.kind == DialogCall::Kind::print)
+            pdf_seen = QFileInfo::exists(call.prompt) ? call.prompt : QStringLiteral("missing");
+    };
+    if (preview)
+        m_form->printsee_Click();
+    else
+        m_form->printout_Click();
+    QCOMPARE(m_fixture->dialogs.calls.constLast().kind,
+             preview ? DialogCall::Kind::preview : DialogCall::Kind::print);
+    QVERIFY(pdf_seen.endsWith(QStringLiteral(".pdf")));
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+}
+
+void TestForm3::grade_workbook_made_once_beside_foreign_one()
+{
+    Module1& module = *m_fixture->module;
+    // a workbook another copy left behind is never touched
+    const QString foreign = module.program_folder + QStringLiteral("/book1.xlsx");
+    QFile other(foreign);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("not ours");
+    other.close();
+
+    Form2* entry = module.entry_form;
+    QVERIFY(entry->Command1->isVisibleTo(entry));
+    entry->Command1_Click();
+    const QString ours = module.program_folder + QStringLiteral("/book1 (2).xlsx");
+    QVERIFY(QFile::exists(ours));
+    QCOMPARE(module.exam.workbook_made[0], std::int16_t(1));
+    QCOMPARE(m_fixture->desktop.opened_documents, QStringList{ours});
+    const QDateTime written = QFileInfo(ours).lastModified();
+    entry->Command1_Click(); // opened again, not written again
+    QCOMPARE(m_fixture->desktop.opened_documents, (QStringList{ours, ours}));
+    QCOMPARE(QFileInfo(ours).lastModified(), written);
+
+    m_fixture->dialogs.queue_answer(MessageAnswer::no); // the loaded scores need no saving
+    m_fixture->module->course_form->close();
+    QCOMPARE(m_fixture->program_ends, 1);
+    QVERIFY(!QFile::exists(ours));
+    QVERIFY(QFile::exists(foreign));
+}
+
+void TestForm3::spreadsheet_chart_and_apply_box()
+{
+    QVERIFY(open_results());
+    Module1& module = *m_fixture->module;
+    m_form->Picture1_Paint(); // counts the bands
+    QVERIFY(m_form->Command3->isEnabled());
+    QVERIFY(!m_form->Check2->isEnabled());
+    m_form->Command3_Click();
+    const QString workbook = module.program_folder + QStringLiteral("/book2.xlsx");
+    QVERIFY(QFile::exists(workbook));
+    QCOMPARE(module.exam.workbook_made[1], std::int16_t(1));
+    QVERIFY(QFile::exists(chart_picture_path()));
+    QVERIFY(m_form->Check2->isEnabled());
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+
+    QFile::remove(report_picture_path());
+    m_form->savereportpic(); // the drawn histogram
+    m_form->Check2->setChecked(true);
+    m_form->Check2_Click();
+    QVERIFY(!QFile::exists(chart_picture_path()));
+    QVERIFY(QFile::exists(report_picture_path()));
+    m_form->savereportpic(); // applied: the spreadsheet picture stays
+    QCOMPARE(QImage(report_picture_path()).size(), QImage(480, 288, QImage::Format_RGB32).size());
+
+    // a second click draws the picture again from the saved workbook
+    QFile::remove(report_picture_path());
+    m_form->Command3_Click();
+    QVERIFY(QFile::exists(report_picture_path()));
+    QCOMPARE(m_fixture->desktop.opened_documents.size(), 2);
+
+    m_form->Check2->setChecked(false);
+    m_form->Check2_Click();
+    QVERIFY(QFile::exists(chart_picture_path()));
+    QVERIFY(!QFile::exists(report_picture_path()));
 }
 
 QTEST_MAIN(TestForm3)

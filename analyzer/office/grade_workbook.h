@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+struct ExamState;
+
+// Outcome of writing a workbook: the file written, or why not (in Chinese).
+struct WorkbookOutcome {
+    bool ok = false;
+    QString path;
+    QString error;
+};
+
+// Where this copy writes its grade workbook: "book1.xlsx" in the program's
+// folder, or the first free "book1 (2).xlsx", ... when that name is taken by
+// a file we did not write. The caller keeps the path for reopening and for
+// the clean-up at exit.
+QString grade_workbook_target(const QString& program_folder);
+
+// The grade sheet's name: the class followed by "成绩表", with what a
+// spreadsheet refuses in a sheet name replaced and the class cut short so the
+// name fits.
+QString grade_sheet_name(const QString& class_name);
+
+// Writes the class's grade workbook to path, a name no file has yet: every
+// student's number (as text "01", "02", ...), paper score and 70 % of it,
+// empty columns for coursework, mid-term and lab, and for rows 2 to 35 the
+// final-grade and five-level formulas with their results, a fail shown red.
+// The file is written completely or not at all.
+WorkbookOutcome write_grade_workbook(const ExamState& exam, const QString& path);

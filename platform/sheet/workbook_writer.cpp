@@ -1,0 +1,407 @@
+#include "platform/sheet/workbook_writer.h"
+
+#include "platform/sheet/formula_evaluator.h"
+#include "platform/sheet/r1c1_formula.h"
+#include "platform/sheet/sheet_names.h"
+#include "platform/word/docx_package.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// 2000-01-01 00:00:00 UTC: the fixed creation time that keeps output repeatable.
+constexpr time_t fixed_creation_time = 946684800;
+
+lxw_color_t lxw_colour(const QColor& colour) {
+    return lxw_color_t(colour.rgb() & 0xffffff);
+}
+
+QString lxw_text(lxw_error error) {
+    return QString::fromUtf8(lxw_strerror(error));
+}
+
+// libxlsxwriter leaves a rotation of 0 unwritten, which lets an application
+// turn crowded category labels. Horizontal labels are fixed in the written
+// chart parts of the given numbers (chart1.xml, ...).
+bool make_labels_horizontal(const QString& file, const std::vector<int>& charts, QString& error) {
+    if (charts.empty())
+        return true;
+    DocxPackage package;
+    if (!package.read_file(file)) {
+        error = package.error_string();
+        return false;
+    }
+    const QByteArray plain = "<a:bodyPr/>";
+    for (int number : charts) {
+        const QString name = QStringLiteral("xl/charts/chart%1.xml").arg(number);
+        QByteArray xml = package.part(name);
+        const qsizetype axis = xml.indexOf("<c:catAx>");
+        const qsizetype body = axis < 0 ? -1 : xml.indexOf(plain, axis);
+        if (body < 0 || body > xml.indexOf("</c:catAx>", axis)) {
+            error = QStringLiteral("图表 %1 的分类轴无法设置为水平文字").arg(number);
+            return false;
+        }
+        xml.replace(body, plain.size(), "<a:bodyPr rot=\"0\" vert=\"horz\"/>");
+        package.set_part(name, xml);
+    }
+    if (!package.save(file)) {
+        error = package.error_string();
+        return false;
+    }
+    return true;
+}
+
+struct WorkbookCloser {
+    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+
+} // namespace
+
+int WorkbookWriter::add_sheet(const QString& name) {
+    m_sheets.push_back(Sheet{name, {}, {}, {}, {}, false});
+    return int(m_sheets.size()) - 1;
+}
+
+WorkbookWriter::Sheet* WorkbookWriter::sheet_at(int index) {
+    if (index < 0 || index >= int(m_sheets.size())) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("工作表编号 %1 不存在").arg(index);
+        return nullptr;
+    }
+    return &m_sheets[std::size_t(index)];
+}
+
+void WorkbookWriter::set_column_width(int sheet, int column, double width) {
+    if (Sheet* s = sheet_at(sheet))
+        s->column_widths[column] = width;
+}
+
+void WorkbookWriter::write_text(int sheet, CellRef cell, const QString& text, CellFormat format) {
+    if (Sheet* s = sheet_at(sheet))
+        s->cells[cell] = Cell{Cell::Kind::text, text, 0, format};
+}
+
+void WorkbookWriter::write_number(int sheet, CellRef cell, double value, CellFormat format) {
+    if (Sheet* s = sheet_at(sheet))
+        s->cells[cell] = Cell{Cell::Kind::number, {}, value, format};
+}
+
+void WorkbookWriter::write_r1c1_formula(int sheet, CellRef cell, const QString& formula,
+                                        CellFormat format) {
+    Sheet* s = sheet_at(sheet);
+    if (!s)
+        return;
+    const A1Formula a1 = r1c1_to_a1(formula, cell);
+    if (!a1.ok) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("单元格 %1：%2").arg(a1_name(cell), a1.error);
+        return;
+    }
+    s->cells[cell] = Cell{Cell::Kind::formula, a1.formula, 0, format};
+}
+
+void WorkbookWriter::add_equal_condition(int sheet, CellRange range, const QString& formula,
+                                         const QColor& font_colour) {
+    if (Sheet* s = sheet_at(sheet))
+        s->conditions.push_back(Condition{range, formula, font_colour});
+}
+
+void WorkbookWriter::set_a4_one_page_wide(int sheet) {
+    if (Sheet* s = sheet_at(sheet))
+        s->a4 = true;
+}
+
+void WorkbookWriter::add_column_chart(int sheet, const ColumnChart& chart) {
+    if (Sheet* s = sheet_at(sheet))
+        s->charts.push_back(chart);
+}
+
+std::optional<SheetValue> WorkbookWriter::computed(const Sheet& sheet, CellRef cell,
+                                                   std::vector<CellRef>& in_progress,
+                                                   QString& error) const {
+    const auto found = sheet.cells.find(cell);
+    if (found == sheet.cells.end())
+        return SheetValue{};
+    const Cell& c = found->second;
+    if (c.kind == Cell::Kind::text)
+        return SheetValue::of(c.text);
+    if (c.kind == Cell::Kind::number)
+        return SheetValue::of(c.number);
+    if (std::find(in_progress.begin(), in_progress.end(), cell) != in_progress.end()) {
+        error = QStringLiteral("单元格 %1 的公式引用了自身").arg(a1_name(cell));
+        return std::nullopt;
+    }
+    in_progress.push_back(cell);
+    bool failed = false;
+    const FormulaValue result = evaluate_formula(c.text, [&](CellRef ref) {
+        if (failed)
+            return SheetValue{};
+        std::optional<SheetValue> v = computed(sheet, ref, in_progress, error);
+        failed = !v;
+        return v.value_or(SheetValue{});
+    });
+    in_progress.pop_back();
+    if (failed)
+        return std::nullopt;
+    if (!result.ok) {
+        error = QStringLiteral("单元格 %1：%2").arg(a1_name(cell), result.error);
+        return std::nullopt;
+    }
+    // A formula that shows a referenced empty cell shows 0.
+    if (result.value.kind == SheetValue::Kind::empty)
+        return SheetValue::of(0.0);
+    return result.value;
+}
+
+std::optional<SheetValue> WorkbookWriter::value(int sheet, CellRef cell, QString* error) const {
+    QString message;
+    std::optional<SheetValue> v;
+    if (sheet < 0 || sheet >= int(m_sheets.size())) {
+        message = QStringLiteral("工作表编号 %1 不存在").arg(sheet);
+    } else {
+        std::vector<CellRef> in_progress;
+        v = computed(m_sheets[std::size_t(sheet)], cell, in_progress, message);
+    }
+    if (error)
+        *error = message;
+    return v;
+}
+
+bool WorkbookWriter::write_file(const QString& path, QString& error) const {
+    lxw_workbook_options options{};
+    const QByteArray file_name = QFile::encodeName(path);
+    std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(
+        workbook_new_opt(file_name.constData(), &options));
+    if (!workbook) {
+        error = QStringLiteral("无法建立工作簿");
+        return false;
+    }
+    lxw_doc_properties properties{};
+    properties.created = fixed_creation_time;
+    workbook_set_properties(workbook.get(), &properties);
+
+    // One libxlsxwriter format per distinct cell format.
+    std::vector<std::pair<CellFormat, lxw_format*>> formats;
+    auto format_of = [&](const CellFormat& format) -> lxw_format* {
+        if (format == CellFormat{})
+            return nullptr;
+        for (const auto& [known, made] : formats)
+            if (known == format)
+                return made;
+        lxw_format* made = workbook_add_format(workbook.get());
+        if (format.as_text)
+            format_set_num_format_index(made, 49); // built-in "@"
+        if (format.font_colour)
+            format_set_font_color(made, lxw_colour(*format.font_colour));
+        formats.emplace_back(format, made);
+        return made;
+    };
+
+    lxw_error status = LXW_NO_ERROR;
+    auto check = [&](lxw_error e) {
+        if (e != LXW_NO_ERROR && status == LXW_NO_ERROR)
+            status = e;
+    };
+    for (const Sheet& sheet : m_sheets) {
+        const QByteArray name = sheet.name.toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(workbook.get(), name.constData());
+        if (!ws) {
+            error = QStringLiteral("电子表格不接受工作表名称“%1”").arg(sheet.name);
+            return false;
+        }
+        for (const auto& [column, width] : sheet.column_widths)
+            check(worksheet_set_column(ws, lxw_col_t(column), lxw_col_t(column), width, nullptr));
+        if (sheet.a4) {
+            worksheet_set_paper(ws, 9);
+            worksheet_fit_to_pages(ws, 1, 0); // one page wide, as many tall as needed
+        }
+        for (const auto& [ref, cell] : sheet.cells) {
+            lxw_format* format = format_of(cell.format);
+            const auto row = lxw_row_t(ref.row);
+            const auto col = lxw_col_t(ref.column);
+            if (cell.kind == Cell::Kind::text) {
+                check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), format));
+            } else if (cell.kind == Cell::Kind::number) {
+                check(worksheet_write_number(ws, row, col, cell.number, format));
+            } else {
+                std::vector<CellRef> in_progress;
+                const std::optional<SheetValue> v = computed(sheet, ref, in_progress, error);
+                if (!v)
+                    return false;
+                const QByteArray formula = cell.text.toUtf8();
+                if (v->kind == SheetValue::Kind::number) {
+                    check(worksheet_write_formula_num(ws, row, col, formula.constData(), format,
+                                                      v->number));
+                } else if (v->kind == SheetValue::Kind::text) {
+                    check(worksheet_write_formula_str(ws, row, col, formula.constData(), format,
+                                                      v->text.toUtf8().constData()));
+                } else {
+                    error = QStringLiteral("单元格 %1 的公式结果无法保存（%2）")
+                                .arg(a1_name(ref), v->kind == SheetValue::Kind::error
+                                                       ? v->text
+                                                       : QStringLiteral("逻辑值"));
+                    return false;
+                }
+            }
+        }
+        for (const Condition& condition : sheet.conditions) {
+            lxw_format* font = workbook_add_format(workbook.get());
+            format_set_font_color(font, lxw_colour(condition.font_colour));
+            const QByteArray value = condition.formula.toUtf8();
+            lxw_conditional_format rule{};
+            rule.type = LXW_CONDITIONAL_TYPE_CELL;
+            rule.criteria = LXW_CONDITIONAL_CRITERIA_EQUAL_TO;
+            rule.value_string = const_cast<char*>(value.constData());
+            rule.format = font;
+            check(worksheet_conditional_format_range(
+                ws, lxw_row_t(condition.range.first.row), lxw_col_t(condition.range.first.column),
+                lxw_row_t(condition.range.last.row), lxw_col_t(condition.range.last.column),
+                &rule));
+        }
+        for (const ColumnChart& wanted : sheet.charts) {
+            lxw_chart* chart = workbook_add_chart(workbook.get(), LXW_CHART_COLUMN);
+            lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+            chart_series_set_categories(
+                series, name.constData(), lxw_row_t(wanted.categories.first.row),
+                lxw_col_t(wanted.categories.first.column), lxw_row_t(wanted.categories.last.row),
+                lxw_col_t(wanted.categories.last.column));
+            chart_series_set_values(series, name.constData(), lxw_row_t(wanted.values.first.row),
+                                    lxw_col_t(wanted.values.first.column),
+                                    lxw_row_t(wanted.values.last.row),
+                                    lxw_col_t(wanted.values.last.column));
+            lxw_chart_fill fill{};
+            fill.color = lxw_colour(wanted.fill);
+            chart_series_set_fill(series, &fill);
+            if (wanted.value_labels)
+                chart_series_set_labels(series);
+            chart_set_series_gap(chart, uint16_t(std::clamp(wanted.gap_width, 0, 500)));
+            const QByteArray title = wanted.title.toUtf8();
+            if (wanted.title.isEmpty() || wanted.title.startsWith(u'='))
+                chart_title_off(chart);
+            else
+                chart_title_set_name(chart, title.constData());
+            if (!wanted.legend)
+                chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+            if (!wanted.category_tick_marks)
+                chart_axis_set_major_tick_mark(chart->x_axis, LXW_CHART_AXIS_TICK_MARK_NONE);
+            lxw_chart_font category_font{};
+            category_font.size = wanted.category_font_size;
+            // A rotation of 0 is not stored by libxlsxwriter; see make_labels_horizontal.
+            category_font.rotation = wanted.category_label_rotation.value_or(0);
+            chart_axis_set_num_font(chart->x_axis, &category_font);
+            lxw_chart_font value_font{};
+            value_font.size = wanted.value_font_size;
+            chart_axis_set_num_font(chart->y_axis, &value_font);
+            if (wanted.dotted_grid_lines) {
+                lxw_chart_line grid{};
+                grid.dash_type = LXW_CHART_LINE_DASH_ROUND_DOT;
+                chart_axis_major_gridlines_set_line(chart->y_axis, &grid);
+            }
+            if (wanted.plot_area_fill) {
+                lxw_chart_fill plot{};
+                plot.color = lxw_colour(*wanted.plot_area_fill);
+                chart_plotarea_set_fill(chart, &plot);
+            }
+            if (wanted.chart_area_border) {
+                lxw_chart_line border{};
+                border.color = lxw_colour(*wanted.chart_area_border);
+                chart_chartarea_set_line(chart, &border);
+            }
+            lxw_chart_options place{};
+            place.x_scale = wanted.size.width() / 480.0;
+            place.y_scale = wanted.size.height() / 288.0;
+            check(worksheet_insert_chart_opt(ws, lxw_row_t(wanted.anchor.row),
+                                             lxw_col_t(wanted.anchor.column), chart, &place));
+        }
+    }
+    if (status != LXW_NO_ERROR) {
+        error = QStringLiteral("无法写入工作簿内容（%1）").arg(lxw_text(status));
+        return false;
+    }
+    const lxw_error closed = workbook_close(workbook.release());
+    if (closed != LXW_NO_ERROR) {
+        error = QStringLiteral("无法写入文件 %1（%2）")
+                    .arg(QDir::toNativeSeparators(path), lxw_text(closed));
+        return false;
+    }
+    return true;
+}
+
+WorkbookSave WorkbookWriter::save(const QString& path) const {
+    auto failure = [](const QString& message) { return WorkbookSave{false, message}; };
+    if (!m_error.isEmpty())
+        return failure(m_error);
+    if (m_sheets.empty())
+        return failure(QStringLiteral("工作簿中没有工作表"));
+    for (std::size_t i = 0; i < m_sheets.size(); ++i) {
+        const QString problem = sheet_name_problem(m_sheets[i].name);
+        if (!problem.isEmpty())
+            return failure(QStringLiteral("%1：%2").arg(problem, m_sheets[i].name));
+        for (std::size_t j = 0; j < i; ++j)
+            if (m_sheets[j].name.compare(m_sheets[i].name, Qt::CaseInsensitive) == 0)
+                return failure(QStringLiteral("工作表名称重复：%1").arg(m_sheets[i].name));
+    }
+    // Formulas are checked before any file is touched.
+    for (const Sheet& sheet : m_sheets)
+        for (const auto& [ref, cell] : sheet.cells)
+            if (cell.kind == Cell::Kind::formula) {
+                QString error;
+                std::vector<CellRef> in_progress;
+                if (!computed(sheet, ref, in_progress, error))
+                    return failure(error);
+            }
+
+    const QFileInfo target(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (target.exists() || target.isSymLink())
+        return failure(QStringLiteral("文件 %1 已存在，不会覆盖它").arg(shown));
+    if (!target.absoluteDir().exists())
+        return failure(QStringLiteral("文件夹不存在，无法保存 %1").arg(shown));
+
+    // A new file of a unique name beside the target, so that the rename
+    // below stays in one file system and nothing half-written ever carries
+    // the target's name.
+    QString temporary;
+    {
+        QTemporaryFile reserve(
+            target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            return failure(QStringLiteral("无法在文件夹中写入文件 %1（%2）")
+                               .arg(shown, reserve.errorString()));
+        temporary = reserve.fileName();
+    }
+    std::vector<int> horizontal;
+    int number = 0;
+    for (const Sheet& sheet : m_sheets)
+        for (const ColumnChart& chart : sheet.charts) {
+            ++number;
+            if (chart.category_label_rotation == 0)
+                horizontal.push_back(number);
+        }
+    QString error;
+    if (!write_file(temporary, error) || !make_labels_horizontal(temporary, horizontal, error)) {
+        QFile::remove(temporary);
+        return failure(error);
+    }
+    QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // QFile::rename never replaces an existing file.
+    QFile written(temporary);
+    if (!written.rename(path)) {
+        const QString reason = written.errorString();
+        QFile::remove(temporary);
+        if (QFileInfo(path).exists())
+            return failure(QStringLiteral("文件 %1 已存在，不会覆盖它").arg(shown));
+        return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, reason));
+    }
+    return {true, {}};
+}
