@@ -1,5 +1,6 @@
 #include "analyzer/entry/score_file.h"
 
+#include "common/file_failures.h"
 #include "common/gbk_codec.h"
 #include "common/number_format.h"
 #include "common/numeric.h"
@@ -321,39 +322,6 @@ qsizetype line_end_count(const QByteArray& bytes) {
     return count;
 }
 
-// Why the file cannot be opened for reading.
-QString open_failure_reason(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("文件不存在。");
-    if (info.isDir())
-        return QStringLiteral("这是一个文件夹。");
-    if (!info.isReadable())
-        return QStringLiteral("没有读取该文件的权限。");
-    return QStringLiteral("读取时出错。");
-}
-
-// Why a save failed, found from the folder and the disk since the save file
-// reports its errors only in English.
-QString save_failure_reason(const QString& path, qint64 size) {
-    const QFileInfo target(path);
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir())
-        return QStringLiteral("文件夹不存在。");
-    if (target.isDir())
-        return QStringLiteral("已有同名的文件夹。");
-    if (!folder.isWritable())
-        return QStringLiteral("没有写入该文件夹的权限。");
-    if (target.exists() && !target.isWritable())
-        return QStringLiteral("文件是只读的。");
-    const QStorageInfo storage(folder.absoluteFilePath());
-    constexpr qint64 margin = 64 * 1024; // a file takes whole blocks
-    if (storage.isValid() && storage.bytesAvailable() >= 0 &&
-        storage.bytesAvailable() < size + margin)
-        return QStringLiteral("磁盘空间不足。");
-    return QStringLiteral("写入文件时出错。");
-}
-
 } // namespace
 
 QByteArray score_file_bytes(const QStringList& full_mark_texts,
@@ -458,7 +426,7 @@ ScoreFileBytes read_score_file_bytes(const QString& path, qint64 size_limit) {
     ScoreFileBytes read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        read.error = QStringLiteral("无法打开文件：") + open_failure_reason(path);
+        read.error = QStringLiteral("无法打开文件：") + read_failure_reason(path);
         return read;
     }
     const QString too_large = QStringLiteral("文件太大，不是成绩文件。");
