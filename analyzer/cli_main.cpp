@@ -1,18 +1,57 @@
 // quorvel-cli: headless commands around the analysis program.
 //   quorvel-cli analyse SCOREFILE [options]  analyse a class, print the results as JSON
+//   quorvel-cli report SCOREFILE --out DIR   write the class's report, workbooks and pictures
 //   quorvel-cli register-folder FOLDER       record FOLDER as the installation folder
 //   quorvel-cli show-folder                  print the recorded installation folder
 #include "analyzer/cli/analyse_command.h"
+#include "analyzer/cli/report_command.h"
 #include "platform/registry/registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+namespace {
+
+QString usage() {
+    return cli_usage() + report_usage();
+}
+
+// The report command draws its pictures with the fonts of a GUI
+// application. It shows nothing, so without a platform chosen it takes the
+// offscreen one and runs where no display is.
+int report_main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's name alone: a course text such as "-reverse" is no Qt option.
+    int app_argc = 1;
+    QGuiApplication app(app_argc, argv);
+    const ReportOptionsRead read = parse_report_options(args);
+    if (!read.ok) {
+        QTextStream(stderr) << "quorvel-cli: " << read.error << '\n' << usage();
+        return analyse_usage;
+    }
+    try {
+        return run_report(read.options, stdout, stderr);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quorvel-cli: not enough memory for this file\n", stderr);
+        return analyse_output_failed;
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0)
+        return report_main(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
@@ -20,7 +59,7 @@ int main(int argc, char* argv[]) {
     if (!args.isEmpty() && args[0] == QStringLiteral("analyse")) {
         const AnalyseOptionsRead read = parse_analyse_options(args.mid(1));
         if (!read.ok) {
-            err << "quorvel-cli: " << read.error << '\n' << cli_usage();
+            err << "quorvel-cli: " << read.error << '\n' << usage();
             return analyse_usage;
         }
         try {
@@ -43,6 +82,6 @@ int main(int argc, char* argv[]) {
         out << read_registry_value(QStringLiteral("path")) << '\n';
         return 0;
     }
-    err << cli_usage();
+    err << usage();
     return analyse_usage;
 }

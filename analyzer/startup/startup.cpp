@@ -13,33 +13,14 @@
 
 namespace {
 
-// Only blanks count, as in the folder text the installer wrote.
-QString trim_blanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
-bool template_present(const QString& folder)
-{
+bool template_present(const QString& folder) {
     // An empty folder would test a file at the root of the file system.
     return !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + template_file_name).isFile();
 }
 
 } // namespace
 
-QString installation_folder_from_registry()
-{
-    return trim_blanks(read_registry_value(QStringLiteral("path")));
-}
-
-bool start_quorvel(Module1& module)
-{
+bool start_quorvel(Module1& module) {
     module.course_form = new Form1(module);
     module.exam.saved_menu_color = module.desktop.menu_colour();
     module.exam.app_path = installation_folder_from_registry();
@@ -54,15 +35,13 @@ bool start_quorvel(Module1& module)
     return true;
 }
 
-void apply_program_font()
-{
+void apply_program_font() {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPointSize(9);
     QApplication::setFont(font);
 }
 
-void install_chinese_translations()
-{
+void install_chinese_translations() {
     auto* translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral("qtbase_zh_CN"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -12,10 +12,6 @@ inline const QString template_file_name = QStringLiteral("Quorvel表.docx");
 // at once, without clean-up.
 bool start_quorvel(Module1& module);
 
-// The installation folder as the registry holds it, without leading and
-// trailing blanks.
-QString installation_folder_from_registry();
-
 // The font every window uses, so Chinese text renders on any platform, and
 // Qt's own dialogs and buttons in Chinese.
 void apply_program_font();

@@ -18,3 +18,7 @@ bool write_registry_value(const QString& value_name, const QString& text);
 // The raw bytes of a value, for callers that need to store exactly what a
 // Windows registry would hold.
 bool write_registry_bytes(const QString& value_name, const QByteArray& bytes);
+
+// The installation folder the installer recorded: the value "path" without
+// leading and trailing blanks.
+QString installation_folder_from_registry();

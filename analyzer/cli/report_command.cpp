@@ -1,0 +1,278 @@
+#include "analyzer/cli/report_command.h"
+
+#include "analyzer/entry/score_file.h"
+#include "analyzer/office/chart_workbook.h"
+#include "analyzer/office/grade_workbook.h"
+#include "analyzer/office/report_document.h"
+#include "analyzer/results/cause_file.h"
+#include "analyzer/results/chart_painter.h"
+#include "analyzer/results/histogram_chart.h"
+#include "analyzer/results/line_chart.h"
+#include "platform/registry/registry.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+struct TemplateFound {
+    QString path;
+    QString error; // why there is none
+};
+
+// The template given on the command line, or else the one the program finds
+// (installation folder, then working folder), or else the one beside this
+// command. A template given that is not there is missing: the command does
+// not quietly fill another one.
+TemplateFound find_template(const QString& given) {
+    if (!given.isEmpty()) {
+        if (QFileInfo(given).isFile())
+            return {given, {}};
+        return {{}, QStringLiteral("找不到报告模板“%1”。").arg(given)};
+    }
+    QString path =
+        find_report_template(installation_folder_from_registry(), QDir::currentPath(), nullptr);
+    if (path.isEmpty())
+        path = find_report_template(QCoreApplication::applicationDirPath(), QString(), nullptr);
+    if (path.isEmpty())
+        return {
+            {},
+            QStringLiteral("找不到报告模板“%1”：安装文件夹、当前文件夹和程序所在文件夹中都没有。")
+                .arg(report_template_name)};
+    return {path, {}};
+}
+
+// Writes a picture as BMP completely or not at all, replacing an older file.
+QString save_picture(const QImage& image, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (!image.save(&file, "BMP")) {
+        file.cancelWriting();
+        return QStringLiteral("图片无法编码");
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+// Moves a finished file over the target, replacing an older file of that
+// name in one step; both lie in the same folder tree, so nothing is copied.
+QString move_into_place(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+    return error ? QString::fromLocal8Bit(error.message().c_str()) : QString();
+}
+
+// Writes the files and says what became of each.
+class ReportWriter {
+  public:
+    ReportWriter(const QString& folder, std::FILE* out, std::FILE* err)
+        : m_folder(folder), m_out(out), m_err(err) {}
+
+    QString target(QStringView name) const { return QDir(m_folder).filePath(name.toString()); }
+
+    // Notes the outcome for the file: error empty means written.
+    void note(const QString& path, const QString& error) {
+        if (error.isEmpty()) {
+            std::fprintf(m_out, "%s\n", path.toUtf8().constData());
+            return;
+        }
+        std::fprintf(m_err, "quorvel-cli: 未能写入 %s：%s\n", path.toUtf8().constData(),
+                     error.toUtf8().constData());
+        m_failed = true;
+    }
+    bool failed() const { return m_failed; }
+
+  private:
+    QString m_folder;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    bool m_failed = false;
+};
+
+} // namespace
+
+QString report_usage() {
+    return QStringLiteral(
+        "       quorvel-cli report SCOREFILE --out DIR [--students N] [--course TEXT]\n"
+        "                          [--class TEXT] [--teacher TEXT] [--time TEXT]\n"
+        "                          [--cause-file FILE] [--template FILE]\n");
+}
+
+ReportOptionsRead parse_report_options(const QStringList& arguments) {
+    ReportOptionsRead read;
+    QCommandLineParser parser;
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption cause(QStringLiteral("cause-file"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption report_template(QStringLiteral("template"), QString(),
+                                             QStringLiteral("FILE"));
+    const QStringList shared = {QStringLiteral("students"), QStringLiteral("course"),
+                                QStringLiteral("class"), QStringLiteral("teacher"),
+                                QStringLiteral("time")};
+    parser.addOptions({out, cause, report_template});
+    for (const QString& name : shared)
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("TEXT")));
+    // The parser takes the first argument for the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("report")} + arguments)) {
+        read.error = parser.errorText();
+        return read;
+    }
+    // The options the two commands share are checked by the analyse
+    // command's own reader, so both take them alike.
+    QStringList analysis = {QStringLiteral("--")};
+    analysis += parser.positionalArguments();
+    for (const QString& name : shared)
+        if (parser.isSet(name))
+            analysis.prepend(QStringLiteral("--%1=%2").arg(name, parser.value(name)));
+    const AnalyseOptionsRead analysed = parse_analyse_options(analysis);
+    if (!analysed.ok) {
+        read.error = analysed.error;
+        return read;
+    }
+    read.options.analysis = analysed.options;
+    read.options.out_folder = parser.value(out);
+    if (read.options.out_folder.isEmpty()) {
+        read.error = QStringLiteral("没有给出输出文件夹（--out DIR）");
+        return read;
+    }
+    if (parser.isSet(cause) && parser.value(cause).isEmpty()) {
+        read.error = QStringLiteral("--cause-file 后面没有文件名");
+        return read;
+    }
+    if (parser.isSet(report_template) && parser.value(report_template).isEmpty()) {
+        read.error = QStringLiteral("--template 后面没有文件名");
+        return read;
+    }
+    read.options.cause_file = parser.value(cause);
+    read.options.template_file = parser.value(report_template);
+    read.ok = true;
+    return read;
+}
+
+QString report_file_name(const QString& course_name) {
+    QString name = course_name + QStringLiteral("Quorvel.docx");
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    if (name.startsWith(u'.') || name.startsWith(u'-'))
+        name[0] = u'_';
+    return name;
+}
+
+int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
+    const auto report = [err](const QString& message) {
+        std::fprintf(err, "quorvel-cli: %s\n", message.toUtf8().constData());
+    };
+
+    // Everything that is read comes first, so that a refused input writes nothing.
+    ScoreFileBytes file =
+        read_score_file_bytes(options.analysis.score_file, analyse_file_size_limit);
+    if (!file.ok) {
+        report(file.error);
+        return analyse_refused;
+    }
+    ClassAnalysis analysis =
+        analyse_score_file_bytes(std::move(file.bytes), options.analysis.students);
+    if (!analysis.ok) {
+        report(analysis.error);
+        return analyse_refused;
+    }
+    ExamState& exam = analysis.exam;
+    exam.course_name = options.analysis.course_name;
+    exam.class_name = options.analysis.class_name;
+    exam.teacher = options.analysis.teacher;
+    exam.exam_time = options.analysis.exam_time;
+    if (!options.cause_file.isEmpty()) {
+        const CauseFileRead cause = read_cause_file(options.cause_file);
+        if (!cause.ok) {
+            report(QStringLiteral("未能读取原因分析“%1”：%2").arg(options.cause_file, cause.error));
+            return analyse_refused;
+        }
+        exam.cause_text = cause.text;
+    }
+    const TemplateFound found = find_template(options.template_file);
+    if (found.path.isEmpty()) {
+        report(found.error);
+        return analyse_refused;
+    }
+
+    const QString folder = options.out_folder;
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        report(QStringLiteral("无法建立文件夹“%1”").arg(folder));
+        return analyse_output_failed;
+    }
+    // Private work space inside the folder: files made there are moved into
+    // place only when complete, and whatever is left goes with it.
+    QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".quorvel-XXXXXX")));
+    if (!work.isValid()) {
+        report(QStringLiteral("无法在文件夹“%1”中写入文件：%2").arg(folder, work.errorString()));
+        return analyse_output_failed;
+    }
+    ReportWriter writer(folder, out, err);
+
+    // The pictures at the size of the window's picture boxes, in the
+    // window's starting colours. Drawing the histogram also counts the
+    // bands the chart workbook shows.
+    const ChartSettings settings;
+    const QImage histogram = paint_chart(
+        histogram_display_list(exam, settings),
+        chart_pixel_size(histogram_picture_width_twips, histogram_picture_height_twips));
+    const QImage line_chart = paint_chart(
+        line_chart_display_list(exam, settings),
+        chart_pixel_size(line_chart_picture_width_twips, line_chart_picture_height_twips));
+
+    // The report, holding the drawn histogram as the window's report does.
+    const QString report_target = writer.target(report_file_name(exam.course_name));
+    ReportInputs inputs;
+    inputs.template_path = found.path;
+    inputs.picture_path = work.filePath(QStringLiteral("report.bmp"));
+    inputs.texts = report_texts(exam);
+    const QString picture_error = save_picture(histogram, inputs.picture_path);
+    if (!picture_error.isEmpty()) {
+        writer.note(report_target, QStringLiteral("直方图无法写入：%1").arg(picture_error));
+    } else if (ReportBuild build = make_report(inputs); !build) {
+        writer.note(report_target, build.error);
+    } else {
+        writer.note(report_target, build.document->save(report_target)
+                                       ? QString()
+                                       : build.document->error_string());
+    }
+
+    // The workbooks refuse a name that is taken, so they are written into
+    // the work space and then replace any older file.
+    const QString grade_target = writer.target(grade_workbook_file_name);
+    const QString grade_made = work.filePath(grade_workbook_file_name.toString());
+    const WorkbookOutcome grades = write_grade_workbook(exam, grade_made);
+    writer.note(grade_target, grades.ok ? move_into_place(grade_made, grade_target) : grades.error);
+
+    const QString chart_target = writer.target(chart_workbook_file_name);
+    const QString chart_made = work.filePath(chart_workbook_file_name.toString());
+    const ChartOutcome chart =
+        write_chart_workbook(exam, chart_made, work.filePath(QStringLiteral("chart.bmp")));
+    writer.note(chart_target,
+                chart.workbook_written ? move_into_place(chart_made, chart_target) : chart.error);
+
+    for (const auto& [image, name] : {std::pair{&histogram, histogram_picture_file_name},
+                                      std::pair{&line_chart, line_chart_picture_file_name}}) {
+        const QString target = writer.target(name);
+        writer.note(target, save_picture(*image, target));
+    }
+
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        report(QStringLiteral("无法写出已写文件的清单"));
+        return analyse_output_failed;
+    }
+    return writer.failed() ? analyse_output_failed : analyse_ok;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "analyzer/cli/analyse_command.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// `quorvel-cli report`: every office document of one class written into a
+// folder without a window, by the code the results window uses: the report,
+// the grade and chart workbooks and the two chart pictures. The exit statuses
+// are those of `analyse`.
+
+// What the command line asks for.
+struct ReportOptions {
+    AnalyseOptions analysis; // the score file, --students and the course texts
+    QString out_folder;
+    QString cause_file;    // empty: the report has no cause analysis
+    QString template_file; // empty: looked up as the program looks it up
+};
+
+struct ReportOptionsRead {
+    bool ok = false;
+    ReportOptions options;
+    QString error; // what is wrong with the command line
+};
+
+// Reads the arguments that follow "report".
+ReportOptionsRead parse_report_options(const QStringList& arguments);
+
+// The usage lines of the command, ending in a line break; they follow cli_usage().
+QString report_usage();
+
+// Names of the files written into the folder.
+inline constexpr QStringView grade_workbook_file_name = u"book1.xlsx";
+inline constexpr QStringView chart_workbook_file_name = u"book2.xlsx";
+inline constexpr QStringView histogram_picture_file_name = u"频数分布.bmp";
+inline constexpr QStringView line_chart_picture_file_name = u"成绩折线.bmp";
+
+// The report's file name: the name the save dialog suggests, course name and
+// "Quorvel.docx", with every character a file name cannot hold (and a leading
+// "." or "-") replaced by "_", so that it names a file right in the folder.
+QString report_file_name(const QString& course_name);
+
+// The whole command: reads, analyses and writes the files, one line on out
+// for each file written and messages on err. Needs a QGuiApplication (the
+// pictures' fonts). Returns the exit status.
+int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err);
