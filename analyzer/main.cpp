@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     // The program ends through its exit clean-up, not when a window hides.
     QApplication::setQuitOnLastWindowClosed(false);
     apply_program_font();
-    install_chinese_translations();
+    install_chinese_qt_translations();
 
     QtDialogs dialogs;
     QtDesktop desktop;

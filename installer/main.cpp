@@ -5,24 +5,12 @@
 #include "platform/dialogs/qt_dialogs.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <cstdio>
 
 namespace {
-
-// Qt's own dialogs (the folder browser) in Chinese like the wizard.
-void install_chinese_translations() {
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
 
 QString desktop_folder() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -47,7 +35,7 @@ int main(int argc, char* argv[]) {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPointSize(9);
     QApplication::setFont(font);
-    install_chinese_translations();
+    install_chinese_qt_translations();
 
     QtDialogs dialogs;
     QtDesktop desktop;

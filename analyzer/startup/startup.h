@@ -12,7 +12,5 @@ inline const QString template_file_name = QStringLiteral("Quorvel表.docx");
 // at once, without clean-up.
 bool start_quorvel(Module1& module);
 
-// The font every window uses, so Chinese text renders on any platform, and
-// Qt's own dialogs and buttons in Chinese.
+// The font every window uses, so Chinese text renders on any platform.
 void apply_program_font();
-void install_chinese_translations();

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfDocument>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTranslator>
 
 namespace {
 
@@ -239,4 +241,14 @@ bool QtDialogs::print_document(const QString& pdf_path)
         return false;
     paint_pdf_pages(document, printer);
     return true;
+}
+
+void install_chinese_qt_translations()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }

@@ -15,3 +15,7 @@ public:
     bool print_preview(const QString& pdf_path, const QString& title) override;
     bool print_document(const QString& pdf_path) override;
 };
+
+// Qt's own dialogs and buttons (file, colour, print dialogs) in Chinese, like
+// the rest of the program, whatever the system's language.
+void install_chinese_qt_translations();
