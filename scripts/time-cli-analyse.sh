@@ -70,6 +70,8 @@ mb=$(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1e6 }')
 cat "$big" >/dev/null # warm the cache
 cat_seconds=$(best_of cat "$big")
 cli_seconds=$(best_of "$cli" analyse "$big")
+# Large files are parsed on up to 8 threads; the same run held to two cores.
+two_core_seconds=$(best_of taskset -c 0,1 "$cli" analyse "$big")
 small_seconds=$(best_of "$cli" analyse "$small")
 rss_kb=$(/usr/bin/time -f %M "$cli" analyse "$big" 2>&1 >/dev/null | tail -1)
 
@@ -77,5 +79,7 @@ echo "score file: $students students, 9 questions, $mb MB"
 awk -v s="$cat_seconds" -v mb="$mb" 'BEGIN { printf "cat FILE > /dev/null:                  %.4f s  %8.1f MB/s\n", s, mb / s }'
 awk -v s="$cli_seconds" -v mb="$mb" -v c="$cat_seconds" \
     'BEGIN { printf "quorvel-cli analyse FILE > /dev/null:  %.4f s  %8.1f MB/s  (%.1f x cat)\n", s, mb / s, s / c }'
+awk -v s="$two_core_seconds" -v c="$cat_seconds" \
+    'BEGIN { printf "the same on two cores (taskset -c 0,1): %.4f s  (%.1f x cat)\n", s, s / c }'
 awk -v kb="$rss_kb" 'BEGIN { printf "peak memory (max RSS):                 %.1f MB\n", kb / 1024 }'
 awk -v s="$small_seconds" 'BEGIN { printf "30-student file:                       %.4f s\n", s }'

@@ -3,4 +3,5 @@
 add_library(quorvel_score_file STATIC
   ${CMAKE_CURRENT_LIST_DIR}/score_file.h
   ${CMAKE_CURRENT_LIST_DIR}/score_file.cpp)
-target_link_libraries(quorvel_score_file PUBLIC quorvel_common Qt6::Core)
+find_package(Threads REQUIRED)
+target_link_libraries(quorvel_score_file PUBLIC quorvel_common Qt6::Core PRIVATE Threads::Threads)

@@ -19,7 +19,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -77,6 +80,9 @@ class LineReader {
         m_pos = next_pos;
         return line;
     }
+
+    // Where the next line starts; past the end after the last one.
+    qsizetype position() const { return m_pos; }
 
     // True when every line still to come is empty.
     bool only_empty_lines_follow() const {
@@ -311,15 +317,194 @@ std::optional<ScoreFileRead> start_reading(const QByteArray& bytes, LineReader& 
     return std::nullopt;
 }
 
-qsizetype line_end_count(const QByteArray& bytes) {
+qsizetype line_end_count(const char* p, const char* const end) {
     qsizetype count = 0;
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
     while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr) {
         ++count;
         ++p;
     }
     return count;
+}
+
+qsizetype line_end_count(const QByteArray& bytes) {
+    return line_end_count(bytes.constData(), bytes.constData() + bytes.size());
+}
+
+constexpr int max_threads = 8;
+
+int thread_count(const ScoreParseOptions& options) {
+    if (options.threads > 0)
+        return std::min(options.threads, max_threads);
+    return int(std::clamp(std::thread::hardware_concurrency(), 1U, unsigned(max_threads)));
+}
+
+// Runs task(0) .. task(count - 1) at once, task(0) on this thread, and
+// returns when all are done. A task whose thread cannot be started runs here
+// afterwards, as the tasks do not wait for each other. The first exception a
+// task throws, by task order, is thrown again here.
+template <typename Task> void run_tasks(int count, const Task& task) {
+    std::array<std::exception_ptr, max_threads> failures;
+    std::array<bool, max_threads> started{};
+    const auto guarded = [&](int i) {
+        try {
+            task(i);
+        } catch (...) {
+            failures[std::size_t(i)] = std::current_exception();
+        }
+    };
+    std::array<std::thread, max_threads> threads;
+    for (int i = 1; i < count; ++i) {
+        try {
+            threads[std::size_t(i)] = std::thread(guarded, i);
+            started[std::size_t(i)] = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    guarded(0);
+    for (int i = 1; i < count; ++i) {
+        if (!started[std::size_t(i)])
+            guarded(i);
+    }
+    for (int i = 1; i < count; ++i) {
+        if (started[std::size_t(i)])
+            threads[std::size_t(i)].join();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// Where the empty lines at the very end of the file start: every byte from
+// there on is a line end (LF, or CR before LF or at the end), as
+// LineReader::only_empty_lines_follow judges them. A line that starts there
+// or later is no student; one that starts before is.
+qsizetype empty_end_start(const QByteArray& bytes) {
+    qsizetype i = bytes.size();
+    while (i > 0) {
+        const char c = bytes[i - 1];
+        const bool line_end = c == '\n' || (c == '\r' && (i == bytes.size() || bytes[i] == '\n'));
+        if (!line_end)
+            break;
+        --i;
+    }
+    return i;
+}
+
+// One thread's share of the student lines: those that start in
+// [begin, end), of which the first `lines` are read into rows first_row + 1
+// onwards.
+struct Chunk {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype lines = 0;     // lines that start in the chunk, then those to read
+    qsizetype first_row = 0; // students in the chunks before
+    std::optional<QString> error;
+    int error_line = 0;
+};
+
+// Reads the chunk's lines into the columns, stopping at the first refused one.
+void read_chunk(const QByteArray& bytes, Chunk& chunk, int question_count,
+                const ShortDecimals& short_decimals, double* const* column_data) {
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    std::array<double, max_full_marks> scores{};
+    std::vector<double> general;
+    qsizetype pos = chunk.begin;
+    for (qsizetype k = 0; k < chunk.lines; ++k) {
+        const void* const found = std::memchr(data + pos, '\n', std::size_t(size - pos));
+        const qsizetype line_end = found ? static_cast<const char*>(found) - data : size;
+        QByteArrayView line(data + pos, line_end - pos);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        pos = line_end + 1;
+        const std::size_t row = std::size_t(chunk.first_row + k) + 1;
+        if (!read_plain_student(line, question_count, short_decimals, scores.data())) {
+            // The header is line 1.
+            const int line_number = int(row) + 1;
+            general.clear();
+            if (auto error = read_student_bytes(line, line_number, question_count, general)) {
+                chunk.error = std::move(error);
+                chunk.error_line = line_number;
+                return;
+            }
+            std::copy(general.begin(), general.end(), scores.begin());
+        }
+        for (int q = 0; q < question_count; ++q)
+            column_data[q][row] = scores[std::size_t(q)];
+    }
+}
+
+// The student lines from `first` on, shared out among `threads` threads at
+// line boundaries: the line ends are counted in parallel first, so that each
+// thread knows its rows and writes them straight into the columns.
+ScoreColumnsRead read_students_in_parallel(const QByteArray& bytes, qsizetype first,
+                                           int question_count, int student_count, int threads,
+                                           QStringList&& texts) {
+    ScoreColumnsRead read;
+    const char* const data = bytes.constData();
+    first = std::min(first, bytes.size()); // past the end when the header is the last line
+    const qsizetype end = std::max(first, empty_end_start(bytes));
+    const qsizetype length = end - first;
+
+    std::array<Chunk, max_threads> chunks;
+    qsizetype begin = first;
+    for (int i = 0; i < threads; ++i) {
+        Chunk& chunk = chunks[std::size_t(i)];
+        chunk.begin = begin;
+        chunk.end = end;
+        if (i + 1 < threads) {
+            const qsizetype target = std::max(begin, first + length / threads * (i + 1));
+            if (const void* found = std::memchr(data + target, '\n', std::size_t(end - target)))
+                chunk.end = static_cast<const char*>(found) - data + 1;
+        }
+        begin = chunk.end;
+    }
+    run_tasks(threads, [&](int i) {
+        Chunk& chunk = chunks[std::size_t(i)];
+        if (chunk.begin < chunk.end)
+            chunk.lines = 1 + line_end_count(data + chunk.begin, data + chunk.end - 1);
+    });
+
+    // Only the first student_count lines are read.
+    qsizetype students = 0;
+    for (int i = 0; i < threads; ++i) {
+        Chunk& chunk = chunks[std::size_t(i)];
+        chunk.first_row = students;
+        chunk.lines = std::min(chunk.lines, qsizetype(student_count) - students);
+        students += chunk.lines;
+    }
+
+    // Sized one column a thread, so that the first touch of their pages (most
+    // of the cost for a large class) is shared out too.
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
+    const int sizers = std::min(threads, question_count);
+    run_tasks(sizers, [&](int i) {
+        for (int q = i; q < question_count; q += sizers)
+            columns[std::size_t(q)].resize(std::size_t(students) + 1); // slot 0 unused
+    });
+    std::array<double*, max_full_marks> column_data{};
+    for (int q = 0; q < question_count; ++q)
+        column_data[std::size_t(q)] = columns[std::size_t(q)].data();
+
+    const ShortDecimals short_decimals;
+    run_tasks(threads, [&](int i) {
+        read_chunk(bytes, chunks[std::size_t(i)], question_count, short_decimals,
+                   column_data.data());
+    });
+    for (int i = 0; i < threads; ++i) {
+        const Chunk& chunk = chunks[std::size_t(i)];
+        if (chunk.error) {
+            read.error = *chunk.error;
+            read.error_line = chunk.error_line;
+            return read;
+        }
+    }
+    read.ok = true;
+    read.full_mark_texts = std::move(texts);
+    read.students = int(students);
+    read.columns = std::move(columns);
+    return read;
 }
 
 } // namespace
@@ -364,6 +549,11 @@ ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int 
 
 ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count,
                                      int student_count) {
+    return parse_score_columns(bytes, question_count, student_count, ScoreParseOptions());
+}
+
+ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count, int student_count,
+                                     const ScoreParseOptions& options) {
     ScoreColumnsRead read;
     const auto refuse = [&read](const ScoreFileRead& refusal) {
         read.error = refusal.error;
@@ -374,6 +564,10 @@ ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count
     QStringList texts;
     if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
         return refuse(*refusal);
+    const int threads = thread_count(options);
+    if (threads > 1 && bytes.size() > options.min_parallel_bytes)
+        return read_students_in_parallel(bytes, lines.position(), question_count, student_count,
+                                         threads, std::move(texts));
 
     // Room for every line, cut to the students read at the end.
     const std::size_t entries =

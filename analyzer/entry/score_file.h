@@ -79,6 +79,19 @@ struct ScoreColumnsRead {
 ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count,
                                      int student_count);
 
+// How parse_score_columns may share out the student lines among threads.
+// The outcome is the same whatever they say: each thread reads a run of
+// whole lines into its rows, and a refusal is that of the first bad line.
+struct ScoreParseOptions {
+    // Files of at most this many bytes are read on the calling thread alone.
+    qsizetype min_parallel_bytes = 4 * 1024 * 1024;
+    // Threads for larger files; 0 for min(hardware threads, 8).
+    int threads = 0;
+};
+
+ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count, int student_count,
+                                     const ScoreParseOptions& options);
+
 // How many full marks the header holds (the ";"-ended fields after its first
 // full-width colon); nullopt when the file is empty or its first line is not
 // GB18030 text.

@@ -52,6 +52,22 @@ QString fixture(const QString& name) {
     return QStringLiteral(QUORVEL_CLI_FIXTURES "/") + name;
 }
 
+// Student lines enough for a file of several megabytes, whose lines the
+// reader shares out among threads; line k + 2 of the file has the total
+// k % 11 + k % 21. Line `bad_line`, if any, is one that is no student.
+QByteArray many_lines(int count, int bad_line = 0) {
+    QByteArray lines;
+    for (int k = 0; k < count; ++k) {
+        if (k + 2 == bad_line)
+            lines += "   8, abc,  x\r\n";
+        else
+            lines += QByteArray::number(k % 11).rightJustified(4) + ',' +
+                     QByteArray::number(k % 21).rightJustified(4) + ",  " +
+                     QByteArray::number(k + 1) + "\r\n";
+    }
+    return lines;
+}
+
 QJsonObject json_of(const QByteArray& bytes) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -125,6 +141,12 @@ void TstCliAnalyse::students_option_data() {
     QTest::newRow("a line that is not plain ASCII")
         << QByteArray("   8,  15,  \xA3\xB1\r\n  10,  20,  02\r\n") << QStringList() << 2
         << QJsonArray{23, 30};
+    QJsonArray many_totals;
+    for (int k = 0; k < 250001; ++k)
+        many_totals.append(k % 11 + k % 21);
+    QTest::newRow("a large file cut by --students inside its lines")
+        << many_lines(300000, 250003) << QStringList{"--students", "250001"} << 250001
+        << many_totals;
 }
 
 void TstCliAnalyse::students_option() {
@@ -187,6 +209,9 @@ void TstCliAnalyse::refused_files_data() {
     QTest::newRow("fewer lines than --students")
         << marks + "   8,  15,  01\r\n  10,  20,  02\r\n"
         << QStringList{"--students", "3"} << QStringLiteral("文件只有2名考生的成绩，少于3名。");
+    QTest::newRow("bad lines far into a large file, the first one named")
+        << marks + many_lines(300000, 200002) + many_lines(300000, 2) << QStringList()
+        << QStringLiteral("第200002行：第2题的得分“ abc”不是数字。");
     QTest::newRow("totals beyond the double range")
         << header() + "10;10;\r\n1e308,1e308,\r\n"
         << QStringList() << QStringLiteral("成绩的合计超出了数值范围，无法分析。");

@@ -23,6 +23,9 @@ class TstScoreFileRobustness : public QObject {
     void extreme_files_data();
     void extreme_files();
     void column_reading_agrees();
+    void parallel_reading_agrees_on_damaged_files();
+    void parallel_reading_data();
+    void parallel_reading();
 };
 
 using namespace damaged_score_files;
@@ -69,6 +72,65 @@ QString broken_rule(const ScoreFileRead& read, int questions, int students) {
 
 QByteArray shown(const QByteArray& bytes) {
     return bytes.left(200).toHex(' ');
+}
+
+std::vector<std::vector<double>> scores_by_student(const ScoreColumnsRead& read) {
+    std::vector<std::vector<double>> students(std::size_t(read.students));
+    for (const std::vector<double>& column : read.columns) {
+        for (int i = 1; i <= read.students; ++i)
+            students[std::size_t(i - 1)].push_back(column[std::size_t(i)]);
+    }
+    return students;
+}
+
+bool same_bits(const std::vector<std::vector<double>>& a,
+               const std::vector<std::vector<double>>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].size() != b[k].size() ||
+            std::memcmp(a[k].data(), b[k].data(), a[k].size() * sizeof(double)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// How the column reading differs from the general reading of the same file;
+// empty when they agree on the outcome, message, line and numbers to the bit.
+QString disagreement(const ScoreFileRead& general, const ScoreColumnsRead& columns) {
+    if (columns.ok != general.ok)
+        return QStringLiteral("ok %1, general reading %2").arg(columns.ok).arg(general.ok);
+    if (columns.error != general.error || columns.error_line != general.error_line)
+        return QStringLiteral("refused with %1 (line %2), general reading with %3 (line %4)")
+            .arg(columns.error)
+            .arg(columns.error_line)
+            .arg(general.error)
+            .arg(general.error_line);
+    if (columns.full_mark_texts != general.data.full_mark_texts)
+        return QStringLiteral("other full marks");
+    if (columns.students != int(general.data.students.size()))
+        return QStringLiteral("%1 students, general reading %2")
+            .arg(columns.students)
+            .arg(general.data.students.size());
+    if (!same_bits(scores_by_student(columns), general.data.students))
+        return QStringLiteral("other scores");
+    if (columns.ok) {
+        for (const std::vector<double>& column : columns.columns) {
+            if (column.size() != std::size_t(columns.students) + 1)
+                return QStringLiteral("a column of %1 entries").arg(column.size());
+        }
+    } else if (!columns.columns.empty()) {
+        return QStringLiteral("refused with columns");
+    }
+    return QString();
+}
+
+// Every file is split, however small, among this many threads.
+ScoreParseOptions split_among(int threads) {
+    ScoreParseOptions options;
+    options.min_parallel_bytes = 0;
+    options.threads = threads;
+    return options;
 }
 
 } // namespace
@@ -204,48 +266,18 @@ void TstScoreFileRobustness::column_reading_agrees() {
           QByteArray("1.023,0.001,"), QByteArray("-10.23,-0.5,"), QByteArray("0001023,0.00,")})
         files.append(header + line + "\r\n");
 
-    const auto scores_by_student = [](const ScoreColumnsRead& read) {
-        std::vector<std::vector<double>> students(std::size_t(read.students));
-        for (const std::vector<double>& column : read.columns) {
-            for (int i = 1; i <= read.students; ++i)
-                students[std::size_t(i - 1)].push_back(column[std::size_t(i)]);
-        }
-        return students;
-    };
-    const auto same_bits = [](const std::vector<std::vector<double>>& a,
-                              const std::vector<std::vector<double>>& b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t k = 0; k < a.size(); ++k) {
-            if (a[k].size() != b[k].size() ||
-                std::memcmp(a[k].data(), b[k].data(), a[k].size() * sizeof(double)) != 0)
-                return false;
-        }
-        return true;
-    };
     for (qsizetype f = 0; f < files.size(); ++f) {
         const QByteArray& bytes = files[f];
         for (const int questions : {2, int(random.bounded(1, 11))}) {
             const int students = random.bounded(4) ? 40 : int(random.bounded(0, 41));
             const ScoreFileRead general = parse_score_file(bytes, questions, students);
             const ScoreColumnsRead columns = parse_score_columns(bytes, questions, students);
-            const QString where = QStringLiteral("file %1, %2 questions: %3")
-                                      .arg(f)
-                                      .arg(questions)
-                                      .arg(QString::fromLatin1(shown(bytes)));
-            QVERIFY2(columns.ok == general.ok, qPrintable(where));
-            QVERIFY2(columns.error == general.error, qPrintable(where + u' ' + columns.error));
-            QVERIFY2(columns.error_line == general.error_line, qPrintable(where));
-            QVERIFY2(columns.full_mark_texts == general.data.full_mark_texts, qPrintable(where));
-            QVERIFY2(columns.students == int(general.data.students.size()), qPrintable(where));
-            QVERIFY2(same_bits(scores_by_student(columns), general.data.students),
-                     qPrintable(where));
-            if (columns.ok) {
-                for (const std::vector<double>& column : columns.columns)
-                    QVERIFY2(column.size() == std::size_t(columns.students) + 1, qPrintable(where));
-            } else {
-                QVERIFY2(columns.columns.empty(), qPrintable(where));
-            }
+            const QString broken = disagreement(general, columns);
+            QVERIFY2(broken.isEmpty(),
+                     qPrintable(QStringLiteral("file %1, %2 questions: %3\n%4")
+                                    .arg(f)
+                                    .arg(questions)
+                                    .arg(broken, QString::fromLatin1(shown(bytes)))));
         }
     }
 
@@ -265,6 +297,122 @@ void TstScoreFileRobustness::column_reading_agrees() {
     const ScoreColumnsRead columns = parse_score_columns(decimals, 2, lines);
     QVERIFY(general.ok && columns.ok);
     QVERIFY(same_bits(scores_by_student(columns), general.data.students));
+}
+
+// The column reading shared out among threads against the general reading,
+// on valid and damaged files with their bad lines, blank lines and line ends
+// falling into every chunk, read in whole and cut short by the student count.
+void TstScoreFileRobustness::parallel_reading_agrees_on_damaged_files() {
+    QRandomGenerator random(1213);
+    for (int variant = 0; variant < 2000; ++variant) {
+        const ValidFile valid = make_valid_file(random);
+        QByteArray bytes = valid.bytes;
+        const int damages = int(random.bounded(0, 4));
+        for (int d = 0; d < damages; ++d)
+            damage(random, bytes);
+        if (random.bounded(4) == 0)
+            bytes.replace("\r\n", "\n");
+        const int questions = random.bounded(8) ? valid.questions : int(random.bounded(1, 11));
+        const int students = random.bounded(2) ? valid.students : int(random.bounded(0, 41));
+        const ScoreFileRead general = parse_score_file(bytes, questions, students);
+        for (const int threads : {2, 3, 5, 8}) {
+            const ScoreColumnsRead columns =
+                parse_score_columns(bytes, questions, students, split_among(threads));
+            const QString broken = disagreement(general, columns);
+            QVERIFY2(broken.isEmpty(),
+                     qPrintable(QStringLiteral("variant %1, %2 threads: %3\n%4")
+                                    .arg(variant)
+                                    .arg(threads)
+                                    .arg(broken, QString::fromLatin1(shown(bytes)))));
+        }
+    }
+}
+
+void TstScoreFileRobustness::parallel_reading_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("students");
+    QTest::addColumn<int>("error_line"); // 0 when the file is accepted
+    QTest::addColumn<int>("accepted");   // students read from an accepted file
+
+    const QByteArray header =
+        QByteArray::fromHex("CAD4BEEDB8F7CCE2C2FAB7D6CEAAA3BA") + "10;20;\r\n";
+    // Line k + 2 of the file, student k + 1.
+    QList<QByteArray> lines;
+    for (int k = 0; k < 400; ++k)
+        lines.append(QByteArray::number(k % 11).rightJustified(4) + "," +
+                     (QByteArray::number(k % 41 / 2) + (k % 2 ? ".5" : "")).rightJustified(4) +
+                     ",  " + QByteArray::number(k + 1).rightJustified(2, '0') + "\r\n");
+    const auto file = [&](const QList<QByteArray>& student_lines) {
+        QByteArray bytes = header;
+        for (const QByteArray& line : student_lines)
+            bytes += line;
+        return bytes;
+    };
+    const auto damaged = [&](std::initializer_list<std::pair<int, QByteArray>> changes) {
+        QList<QByteArray> changed = lines;
+        for (const auto& [k, line] : changes)
+            changed[k] = line;
+        return file(changed);
+    };
+    const QByteArray valid = file(lines);
+
+    QTest::newRow("valid") << valid << 400 << 0 << 400;
+    QTest::newRow("student count inside a chunk") << valid << 123 << 0 << 123;
+    QTest::newRow("student count of 1") << valid << 1 << 0 << 1;
+    QTest::newRow("student count of 0") << valid << 0 << 0 << 0;
+    QTest::newRow("fewer lines than the student count") << valid << 1000 << 0 << 400;
+    QTest::newRow("bad lines in the last and the first chunk")
+        << damaged({{390, "x,1,\r\n"}, {10, "1,x,\r\n"}}) << 400 << 12 << 0;
+    QTest::newRow("bad lines in every chunk, the earliest wins")
+        << damaged({{399, ",\r\n"}, {300, "1,\r\n"}, {200, "\r\n"}, {101, "\xFF,1,\r\n"}}) << 400
+        << 103 << 0;
+    QTest::newRow("bad line on the last line") << damaged({{399, "1,2"}}) << 400 << 401 << 0;
+    QTest::newRow("bad line past the student count is not read")
+        << damaged({{250, "x,x,\r\n"}}) << 250 << 0 << 250;
+    QTest::newRow("bad line just within the student count")
+        << damaged({{250, "x,x,\r\n"}}) << 251 << 252 << 0;
+    QTest::newRow("a general-reading line among plain ones")
+        << damaged({{200, "  1e1, 2 ,  \xA3\xB1\r\n"}}) << 400 << 0 << 400;
+    QTest::newRow("blank lines at the end") << valid + "\r\n\n\r\n\n" << 1000 << 0 << 400;
+    QTest::newRow("blank lines at the end, the last one a CR")
+        << valid + "\n\r\n\r" << 1000 << 0 << 400;
+    QTest::newRow("a CR before the blank lines is a line") << valid + "\r\r\n\r\n"
+                                                           << 1000 << 402 << 0;
+    QTest::newRow("a blank line before the end is refused") << valid + "\r\n1,2,\r\n"
+                                                            << 1000 << 402 << 0;
+    QTest::newRow("no line end after the last line") << valid.chopped(2) << 1000 << 0 << 400;
+    QTest::newRow("the last line ended by a CR alone") << valid.chopped(1) << 1000 << 0 << 400;
+    QByteArray mixed = valid;
+    for (qsizetype at = mixed.indexOf("\r\n", header.size()); at >= 0;
+         at = mixed.indexOf("\r\n", at + 7))
+        mixed.remove(at, 1);
+    QTest::newRow("CR LF and LF mixed") << mixed << 1000 << 0 << 400;
+    QTest::newRow("LF only") << QByteArray(valid).replace("\r\n", "\n") << 1000 << 0 << 400;
+    QTest::newRow("fewer lines than threads") << file(lines.mid(0, 3)) << 1000 << 0 << 3;
+    QTest::newRow("header only") << header << 1000 << 0 << 0;
+    QTest::newRow("header without a line end") << header.chopped(2) << 1000 << 0 << 0;
+    QTest::newRow("header and blank lines") << header + "\r\n\r\n" << 1000 << 0 << 0;
+}
+
+// Files of a few hundred lines, split among 2 to 8 threads: the expected
+// outcome, and the general reading's to the bit.
+void TstScoreFileRobustness::parallel_reading() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, students);
+    QFETCH(int, error_line);
+    QFETCH(int, accepted);
+    const ScoreFileRead general = parse_score_file(bytes, 2, students);
+    QCOMPARE(general.error_line, error_line);
+    QCOMPARE(general.ok, error_line == 0);
+    if (general.ok)
+        QCOMPARE(int(general.data.students.size()), accepted);
+    for (int threads = 2; threads <= 8; ++threads) {
+        const ScoreColumnsRead columns =
+            parse_score_columns(bytes, 2, students, split_among(threads));
+        const QString broken = disagreement(general, columns);
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(QStringLiteral("%1 threads: %2").arg(threads).arg(broken)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstScoreFileRobustness)
