@@ -5,8 +5,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The program ends through its exit clean-up, not when a window hides.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,8 +3,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-QString read_failure_reason(const QString& path)
-{
+QString read_failure_reason(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("文件不存在。");
@@ -15,8 +14,7 @@ QString read_failure_reason(const QString& path)
     return QStringLiteral("读取时出错。");
 }
 
-QString save_failure_reason(const QString& path, qint64 size)
-{
+QString save_failure_reason(const QString& path, qint64 size) {
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
     if (folder.exists() && !folder.isDir())

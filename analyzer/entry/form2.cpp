@@ -39,78 +39,65 @@ constexpr double form_top = 900;
 
 const QString question_numerals = QStringLiteral("一二三四五六七八九十");
 
-QString question_caption(int index)
-{
+QString question_caption(int index) {
     return QStringLiteral("第%1题：").arg(question_numerals[index]);
 }
 
-void set_colour(QWidget* box, const QColor& colour)
-{
+void set_colour(QWidget* box, const QColor& colour) {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour);
     box->setPalette(palette);
 }
 
-QPushButton* make_button(const QString& caption, QWidget* parent)
-{
+QPushButton* make_button(const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setAutoDefault(true); // Enter on a focused button presses it
     return button;
 }
 
-QLabel* make_status_label(QWidget* parent)
-{
+QLabel* make_status_label(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 255);"));
     return label;
 }
 
-bool is_enter(int key)
-{
+bool is_enter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
 
-QString score_entry(int student, const QString& score_text)
-{
+QString score_entry(int student, const QString& score_text) {
     return format_number(student, QStringLiteral("00")) + QStringLiteral("   ") + score_text;
 }
 
-QString score_text_of_entry(const QString& entry)
-{
+QString score_text_of_entry(const QString& entry) {
     const qsizetype gap = entry.indexOf(QStringLiteral("   "));
     return gap < 0 ? entry : entry.mid(gap + 3);
 }
 
-QColor Form2::open_colour()
-{
+QColor Form2::open_colour() {
     return QApplication::palette().color(QPalette::Active, QPalette::Base);
 }
 
-QColor Form2::confirmed_colour()
-{
+QColor Form2::confirmed_colour() {
     return QColor(0, 192, 192);
 }
 
-QColor Form2::inactive_colour()
-{
+QColor Form2::inactive_colour() {
     return QColor(235, 235, 237);
 }
 
-QColor Form2::box_colour(const QWidget* box)
-{
+QColor Form2::box_colour(const QWidget* box) {
     return box->palette().color(QPalette::Active, QPalette::Base);
 }
 
-Form2::Form2(Module1& module) : m_module(module)
-{
+Form2::Form2(Module1& module) : m_module(module) {
     build_controls();
     Form_Load();
 }
 
-void Form2::build_controls()
-{
+void Form2::build_controls() {
     setWindowTitle(QStringLiteral("输入数据"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -210,8 +197,7 @@ void Form2::build_controls()
         m_controls << button;
 }
 
-void Form2::Form_Load()
-{
+void Form2::Form_Load() {
     analyse->setEnabled(false);
     recorrect->setEnabled(false);
     sure_gsf->setEnabled(false);
@@ -234,24 +220,20 @@ void Form2::Form_Load()
 
 // Each control remembers where it was designed, so a resize scales from
 // there and never accumulates rounding.
-void Form2::store_geometry_tags()
-{
+void Form2::store_geometry_tags() {
     for (QWidget* control : m_controls) {
         const QRect box = control->geometry();
-        const QStringList parts = {general_text(px_to_twips(box.x())),
-                                   general_text(px_to_twips(box.y())),
-                                   general_text(px_to_twips(box.width())),
-                                   general_text(px_to_twips(box.height())),
-                                   general_text(control->font().pointSizeF())};
+        const QStringList parts = {
+            general_text(px_to_twips(box.x())), general_text(px_to_twips(box.y())),
+            general_text(px_to_twips(box.width())), general_text(px_to_twips(box.height())),
+            general_text(control->font().pointSizeF())};
         control->setProperty("tag", parts.join(QLatin1Char(',')));
     }
 }
 
-void Form2::Form_Resize()
-{
+void Form2::Form_Resize() {
     const float x_scale = initial_scale_width == 0 ? 0.0f : float(width()) / initial_scale_width;
-    const float y_scale =
-        initial_scale_height == 0 ? 0.0f : float(height()) / initial_scale_height;
+    const float y_scale = initial_scale_height == 0 ? 0.0f : float(height()) / initial_scale_height;
     for (QWidget* control : m_controls) {
         const QStringList parts = control->property("tag").toString().split(QLatin1Char(','));
         if (parts.size() < 4)
@@ -270,37 +252,31 @@ void Form2::Form_Resize()
     }
 }
 
-void Form2::Form_Activate()
-{
+void Form2::Form_Activate() {
     m_module.exam.size_arrays();
     if (box_colour(Combo1[0]) != confirmed_colour())
         Text1[0]->setFocus(Qt::OtherFocusReason);
 }
 
-int Form2::questions() const
-{
+int Form2::questions() const {
     return m_module.exam.questions();
 }
 
-int Form2::students() const
-{
+int Form2::students() const {
     return m_module.exam.students();
 }
 
-int Form2::students_entered() const
-{
+int Form2::students_entered() const {
     return Combo1[0]->count();
 }
 
-bool Form2::full_marks_confirmed() const
-{
+bool Form2::full_marks_confirmed() const {
     return box_colour(Text1[0]) == confirmed_colour();
 }
 
 // --- full marks -------------------------------------------------------------
 
-void Form2::Text1_GotFocus(int index)
-{
+void Form2::Text1_GotFocus(int index) {
     const int q = questions();
     for (int k = 0; k < q; ++k) {
         const QString text = Text1[k]->text();
@@ -324,8 +300,7 @@ void Form2::Text1_GotFocus(int index)
         Text1[index]->setEnabled(false);
 }
 
-bool Form2::Text1_KeyDown(int index, int key)
-{
+bool Form2::Text1_KeyDown(int index, int key) {
     i2 = index;
     if (index >= questions())
         return false;
@@ -341,8 +316,7 @@ bool Form2::Text1_KeyDown(int index, int key)
     return false;
 }
 
-void Form2::sure_mf_Click()
-{
+void Form2::sure_mf_Click() {
     ExamState& exam = m_module.exam;
     const int q = questions();
     Label5->clear();
@@ -369,8 +343,8 @@ void Form2::sure_mf_Click()
     m_confirmed_full_mark_texts.clear();
     for (int k = 0; k < q; ++k) {
         exam.full_marks[std::size_t(k)] = numeric_value(Text1[k]->text());
-        exam.total_full_mark = std::int16_t(
-            round_half_even(exam.total_full_mark + exam.full_marks[std::size_t(k)]));
+        exam.total_full_mark =
+            std::int16_t(round_half_even(exam.total_full_mark + exam.full_marks[std::size_t(k)]));
         set_colour(Text1[k], confirmed_colour());
         m_confirmed_full_mark_texts << Text1[k]->text();
     }
@@ -383,8 +357,7 @@ void Form2::sure_mf_Click()
     sure_mf->setEnabled(false);
 }
 
-void Form2::again_mf_Click()
-{
+void Form2::again_mf_Click() {
     for (QLineEdit* box : Text1) {
         box->clear();
         set_colour(box, open_colour());
@@ -396,8 +369,7 @@ void Form2::again_mf_Click()
     sure_mf->setEnabled(true);
 }
 
-void Form2::retrn_Click()
-{
+void Form2::retrn_Click() {
     if (analyse->isEnabled())
         analyse->setFocus(Qt::OtherFocusReason);
     hide();
@@ -409,22 +381,19 @@ void Form2::retrn_Click()
 
 // Focus moves to a score box; one that already has it still gets its
 // progress line, as after confirming a one-question student.
-void Form2::focus_score_box(int index)
-{
+void Form2::focus_score_box(int index) {
     if (Combo1[index]->hasFocus())
         Combo1_GotFocus(index);
     else
         Combo1[index]->setFocus(Qt::OtherFocusReason);
 }
 
-void Form2::show_complete_entry_label()
-{
+void Form2::show_complete_entry_label() {
     Label4->setText(QStringLiteral("已完成") + general_text(students()) +
                     QStringLiteral("名学生的数据输入，辛苦了！"));
 }
 
-void Form2::Combo1_GotFocus(int index)
-{
+void Form2::Combo1_GotFocus(int index) {
     const int q = questions();
     const int big_n = students();
     const int c = students_entered();
@@ -462,8 +431,7 @@ void Form2::Combo1_GotFocus(int index)
         sure_gsf->setEnabled(true);
 }
 
-bool Form2::Combo1_KeyDown(int /*index*/, int key)
-{
+bool Form2::Combo1_KeyDown(int /*index*/, int key) {
     const int q = questions();
     if (is_enter(key) && i1 == q - 1) {
         sure_gsf_Click();
@@ -481,33 +449,30 @@ bool Form2::Combo1_KeyDown(int /*index*/, int key)
     return false;
 }
 
-void Form2::Combo1_Change(int index)
-{
+void Form2::Combo1_Change(int index) {
     check_score_limit(index);
 }
 
 // Warns while typing when a score passes the question's full mark; the
 // text stays and may still be confirmed.
-void Form2::check_score_limit(int index)
-{
+void Form2::check_score_limit(int index) {
     if (index >= questions() || std::size_t(index) >= m_module.exam.full_marks.size())
         return;
-    if (numeric_value(Combo1[index]->currentText()) > m_module.exam.full_marks[std::size_t(index)]) {
+    if (numeric_value(Combo1[index]->currentText()) >
+        m_module.exam.full_marks[std::size_t(index)]) {
         m_module.dialogs.show_message(QStringLiteral("第 %1题得分已经大于满分。").arg(index + 1),
                                       MessageIcon::critical, QStringLiteral("错误"));
         Combo1[index]->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void Form2::Combo1_Click(int index)
-{
+void Form2::Combo1_Click(int index) {
     // the whole leading number: classes of 1000 and more have longer numbers
     const QString entry = Combo1[index]->currentText();
     ernum = int(numeric_value(entry.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)));
 }
 
-void Form2::sure_gsf_Click()
-{
+void Form2::sure_gsf_Click() {
     ExamState& exam = m_module.exam;
     const int q = questions();
     const int c = students_entered();
@@ -517,8 +482,9 @@ void Form2::sure_gsf_Click()
             return;
         // a score that is not a number would be stored as a wrong value
         if (!counts_as_numeric(Combo1[k]->currentText())) {
-            m_module.dialogs.message_box({QStringLiteral("检查"), QStringLiteral("该生得分不完整。"),
-                                         MessageIcon::none, MessageButtons::ok, 1});
+            m_module.dialogs.message_box({QStringLiteral("检查"),
+                                          QStringLiteral("该生得分不完整。"), MessageIcon::none,
+                                          MessageButtons::ok, 1});
             n = c;
             Combo1[k]->setFocus(Qt::OtherFocusReason);
             return;
@@ -557,8 +523,7 @@ void Form2::sure_gsf_Click()
     }
 }
 
-void Form2::complete_entry_boxes()
-{
+void Form2::complete_entry_boxes() {
     const int q = questions();
     for (int k = 0; k < 10; ++k) {
         set_colour(Combo1[k], k < q ? confirmed_colour() : inactive_colour());
@@ -566,15 +531,13 @@ void Form2::complete_entry_boxes()
     }
 }
 
-void Form2::refill_totals_list()
-{
+void Form2::refill_totals_list() {
     const QStringList lines = refresh_totals_and_ranks(m_module.exam);
     List1->clear();
     List1->addItems(lines);
 }
 
-void Form2::recorrect_Click()
-{
+void Form2::recorrect_Click() {
     ExamState& exam = m_module.exam;
     if (i1 < 0 || i1 >= questions())
         return;
@@ -611,8 +574,7 @@ void Form2::recorrect_Click()
     refill_totals_list();
 }
 
-void Form2::analyse_Click()
-{
+void Form2::analyse_Click() {
     if (!compute_item_statistics(m_module.exam))
         return;
     // a new results window for every analysis
@@ -625,8 +587,7 @@ void Form2::analyse_Click()
 
 // The grade workbook is written once per run and opened in the teacher's
 // spreadsheet application; later clicks open what was written.
-void Form2::Command1_Click()
-{
+void Form2::Command1_Click() {
     ExamState& exam = m_module.exam;
     QString path = m_module.workbook_path(0);
     if (exam.workbook_made[0] == 0 || !QFileInfo::exists(path)) {
@@ -650,8 +611,7 @@ void Form2::Command1_Click()
 
 // --- score file ---------------------------------------------------------------
 
-QStringList Form2::header_texts() const
-{
+QStringList Form2::header_texts() const {
     // once confirmed, later edits of the boxes have no effect, also not here
     if (full_marks_confirmed())
         return m_confirmed_full_mark_texts;
@@ -661,8 +621,7 @@ QStringList Form2::header_texts() const
     return texts;
 }
 
-QList<QStringList> Form2::student_score_texts() const
-{
+QList<QStringList> Form2::student_score_texts() const {
     QList<QStringList> students;
     const int q = questions();
     for (int p = 0; p < students_entered(); ++p) {
@@ -674,8 +633,7 @@ QList<QStringList> Form2::student_score_texts() const
     return students;
 }
 
-bool Form2::write_score_file(const QString& path)
-{
+bool Form2::write_score_file(const QString& path) {
     const ScoreFileSaved saved =
         save_score_file(path, score_file_bytes(header_texts(), student_score_texts()));
     if (!saved.ok) {
@@ -689,8 +647,7 @@ bool Form2::write_score_file(const QString& path)
     return true;
 }
 
-bool Form2::outdata_Click()
-{
+bool Form2::outdata_Click() {
     if (outdatapath.isEmpty()) {
         FileRequest request;
         request.title = QStringLiteral("保存成绩到…");
@@ -711,8 +668,7 @@ bool Form2::outdata_Click()
     return written;
 }
 
-void Form2::indata_Click()
-{
+void Form2::indata_Click() {
     FileRequest request;
     request.title = QStringLiteral("导入已有的成绩");
     request.filter = QStringLiteral("文本文件(*.txt)|*.txt");
@@ -736,8 +692,7 @@ void Form2::indata_Click()
     Label5->setText(QStringLiteral("数据导入成功！"));
 }
 
-void Form2::load_students(const std::vector<std::vector<double>>& students)
-{
+void Form2::load_students(const std::vector<std::vector<double>>& students) {
     ExamState& exam = m_module.exam;
     const int q = questions();
     const int count = int(students.size());
@@ -776,8 +731,7 @@ void Form2::load_students(const std::vector<std::vector<double>>& students)
 
 // --- events -------------------------------------------------------------------
 
-bool Form2::eventFilter(QObject* watched, QEvent* event)
-{
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
     for (int index = 0; index < 10; ++index) {
         if (watched == Text1[index]) {
             if (is_got_focus(event)) {
@@ -808,22 +762,19 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form2::showEvent(QShowEvent* event)
-{
+void Form2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) // not when merely restored from the task bar
         Form_Activate();
 }
 
-void Form2::resizeEvent(QResizeEvent* event)
-{
+void Form2::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (initial_scale_width > 0)
         Form_Resize();
 }
 
-void Form2::closeEvent(QCloseEvent* event)
-{
+void Form2::closeEvent(QCloseEvent* event) {
     if (!confirm_exit(m_module)) {
         event->ignore();
         return;

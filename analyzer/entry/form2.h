@@ -20,7 +20,7 @@ class QPushButton;
 // run, hidden and shown, so its controls hold the state of entry.
 class Form2 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form2(Module1& module);
 
     // Upper half: full marks.
@@ -89,13 +89,13 @@ public:
     static QColor inactive_colour();
     static QColor box_colour(const QWidget* box);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void build_controls();
     void store_geometry_tags();
     int questions() const;

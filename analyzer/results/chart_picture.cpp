@@ -2,19 +2,16 @@
 
 #include <QPainter>
 
-ChartPicture::ChartPicture(QWidget* parent) : QWidget(parent)
-{
+ChartPicture::ChartPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ChartPicture::set_image(const QImage& image)
-{
+void ChartPicture::set_image(const QImage& image) {
     m_image = image;
     update();
 }
 
-void ChartPicture::paintEvent(QPaintEvent* /*event*/)
-{
+void ChartPicture::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     if (m_image.isNull())
         painter.fillRect(rect(), Qt::white);
@@ -22,8 +19,7 @@ void ChartPicture::paintEvent(QPaintEvent* /*event*/)
         painter.drawImage(rect(), m_image);
 }
 
-void ChartPicture::showEvent(QShowEvent* event)
-{
+void ChartPicture::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_image.isNull())
         emit needs_first_drawing();

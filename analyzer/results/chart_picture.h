@@ -7,20 +7,20 @@
 // it and asks for a first drawing when it is first shown.
 class ChartPicture : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ChartPicture(QWidget* parent = nullptr);
 
     void set_image(const QImage& image);
     const QImage& image() const { return m_image; }
     bool drawn() const { return !m_image.isNull(); }
 
-signals:
+  signals:
     void needs_first_drawing();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     QImage m_image;
 };

@@ -22,9 +22,9 @@
 #include "platform/word/pdf_conversion.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -56,16 +56,14 @@ const std::array<const char16_t*, 8> toolbar_tips = {
     u"填充样式",     u"坐标颜色",           u"返回",     u"退出",
 };
 
-QFont font_of_size(double points, bool bold = false)
-{
+QFont font_of_size(double points, bool bold = false) {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
 }
 
-QFrame* make_line(QWidget* parent, const QColor& colour)
-{
+QFrame* make_line(QWidget* parent, const QColor& colour) {
     auto* line = new QFrame(parent);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
@@ -74,16 +72,14 @@ QFrame* make_line(QWidget* parent, const QColor& colour)
     return line;
 }
 
-void set_line_colour(QFrame* line, const QColor& colour)
-{
+void set_line_colour(QFrame* line, const QColor& colour) {
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, colour);
     line->setPalette(palette);
 }
 
 // A line control from (x1, y1) to (x2, y2), horizontal or vertical, in twips.
-void place_line(QFrame* line, double x1, double y1, double x2, double y2)
-{
+void place_line(QFrame* line, double x1, double y1, double x2, double y2) {
     const int left = twips_to_px(std::min(x1, x2));
     const int top = twips_to_px(std::min(y1, y2));
     const int width = std::max(1, twips_to_px(std::abs(x2 - x1)));
@@ -95,8 +91,7 @@ void place_line(QFrame* line, double x1, double y1, double x2, double y2)
 
 form3::~form3() = default;
 
-form3::form3(Module1& module) : m_module(module)
-{
+form3::form3(Module1& module) : m_module(module) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("分析结果"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -116,8 +111,7 @@ form3::form3(Module1& module) : m_module(module)
     Form_Load();
 }
 
-void form3::build_menus()
-{
+void form3::build_menus() {
     const auto command = [this](QMenu* menu, const QString& caption, const QKeySequence& keys,
                                 void (form3::*handler)()) {
         QAction* action = menu->addAction(caption);
@@ -134,13 +128,15 @@ void form3::build_menus()
         return action;
     };
     files = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    open = command(files, QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), &form3::open_Click);
+    open = command(files, QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                   &form3::open_Click);
     files->addSeparator();
     save = files->addMenu(QStringLiteral("保存"));
     saveall = command(save, QStringLiteral("保存全部"), QKeySequence(Qt::CTRL | Qt::Key_S),
                       &form3::saveall_Click);
     savepic = command(save, QStringLiteral("保存图片"), {}, &form3::savepic_Click);
-    savecause = command(save, QStringLiteral("保存原因"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
+    savecause =
+        command(save, QStringLiteral("保存原因"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
     files->addSeparator();
     print = files->addMenu(QStringLiteral("打印"));
     printsee = command(print, QStringLiteral("打印预览"), QKeySequence(Qt::CTRL | Qt::Key_P),
@@ -151,12 +147,13 @@ void form3::build_menus()
     tian = command(view, QStringLiteral("填充样式"), {}, &form3::tian_Click);
     zbse = command(view, QStringLiteral("坐标颜色"), {}, &form3::zbse_Click);
     process = menuBar()->addMenu(QStringLiteral("工程(&T)"));
-    back = command(process, QStringLiteral("返回"), QKeySequence(Qt::CTRL | Qt::Key_B), &form3::back_Click);
-    exit = command(process, QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q), &form3::exit_Click);
+    back = command(process, QStringLiteral("返回"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                   &form3::back_Click);
+    exit = command(process, QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                   &form3::exit_Click);
 }
 
-void form3::build_toolbar(QWidget* surface)
-{
+void form3::build_toolbar(QWidget* surface) {
     for (int index = 0; index < 8; ++index) {
         auto* button = new QLabel(surface);
         place_in_twips(button, toolbar_lefts[std::size_t(index)], toolbar_top, toolbar_button,
@@ -185,8 +182,7 @@ void form3::build_toolbar(QWidget* surface)
     Label7->hide();
 }
 
-void form3::build_panels(QWidget* surface)
-{
+void form3::build_panels(QWidget* surface) {
     Label6 = new QLabel(surface);
     place_in_twips(Label6, 135, 520, 12330, 300);
 
@@ -220,7 +216,8 @@ void form3::build_panels(QWidget* surface)
     Frame2 = new QGroupBox(QStringLiteral("成绩分布图"), surface);
     place_in_twips(Frame2, 6200, 860, 4700, 6800);
     Picture1 = new ChartPicture(Frame2);
-    place_in_twips(Picture1, 130, 300, histogram_picture_width_twips, histogram_picture_height_twips);
+    place_in_twips(Picture1, 130, 300, histogram_picture_width_twips,
+                   histogram_picture_height_twips);
     Label1 = new QLabel(Frame2);
     place_in_twips(Label1, 130, 3180, 2700, 280);
     Check2 = new QCheckBox(QStringLiteral("应用"), Frame2);
@@ -232,7 +229,8 @@ void form3::build_panels(QWidget* surface)
     connect(Command3, &QPushButton::clicked, this, &form3::Command3_Click);
     connect(Check2, &QCheckBox::clicked, this, &form3::Check2_Click);
     Picture2 = new ChartPicture(Frame2);
-    place_in_twips(Picture2, 130, 3600, line_chart_picture_width_twips, line_chart_picture_height_twips);
+    place_in_twips(Picture2, 130, 3600, line_chart_picture_width_twips,
+                   line_chart_picture_height_twips);
     Label2 = new QLabel(Frame2);
     place_in_twips(Label2, 130, 6330, 1900, 280);
     const std::array<QColor, 2> legend_colours = {Qt::blue, Qt::red};
@@ -253,8 +251,7 @@ void form3::build_panels(QWidget* surface)
     connect(savecause, &QAction::triggered, Frame3, &CausePanel::savecause_Click);
 }
 
-void form3::Form_Load()
-{
+void form3::Form_Load() {
     // window set-up
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->geometry();
@@ -289,8 +286,7 @@ void form3::Form_Load()
         action->setIcon(QIcon(QPixmap::fromImage(Image2[std::size_t(image)])));
 }
 
-void form3::fill_grid()
-{
+void form3::fill_grid() {
     const GridTexts texts = indicator_grid_texts(m_module.exam);
     const QFont heading_font = font_of_size(9);
     for (int row = 0; row < 11; ++row) {
@@ -306,8 +302,7 @@ void form3::fill_grid()
     }
 }
 
-void form3::fill_feature_values()
-{
+void form3::fill_feature_values() {
     const std::array<QString, 11> captions = feature_captions(m_module.exam);
     const std::array<int, 11> positions = feature_positions();
     for (int index = 0; index < 11; ++index) {
@@ -322,8 +317,7 @@ void form3::fill_feature_values()
         QStringLiteral("小于1基本符合正态分布。负偏态时分数集向高分端；反之亦反。"));
 }
 
-void form3::fill_title_and_course_line()
-{
+void form3::fill_title_and_course_line() {
     const QString title = results_title(m_module.exam.course_name);
     Label5->setText(title);
     place_in_twips(Label5, 3600, 0, results_title_width_twips(title), 450);
@@ -332,28 +326,24 @@ void form3::fill_title_and_course_line()
 
 // --- charts -------------------------------------------------------------------
 
-void form3::Picture1_Paint()
-{
+void form3::Picture1_Paint() {
     const ChartSettings settings{zbcolor, qianjing, tianchong};
     Picture1->set_image(
         paint_chart(histogram_display_list(m_module.exam, settings), Picture1->size()));
 }
 
-void form3::Picture2_Paint()
-{
+void form3::Picture2_Paint() {
     const ChartSettings settings{zbcolor, qianjing, tianchong};
     Picture2->set_image(
         paint_chart(line_chart_display_list(m_module.exam, settings), Picture2->size()));
 }
 
-void form3::redraw_both_charts()
-{
+void form3::redraw_both_charts() {
     Picture1_Paint();
     Picture2_Paint();
 }
 
-void form3::se_Click()
-{
+void form3::se_Click() {
     // a cancelled dialog keeps the colour the charts have
     const std::optional<std::uint32_t> colour = m_module.dialogs.choose_colour(qianjing, false);
     if (!colour)
@@ -362,8 +352,7 @@ void form3::se_Click()
     redraw_both_charts();
 }
 
-void form3::zbse_Click()
-{
+void form3::zbse_Click() {
     const std::optional<std::uint32_t> colour = m_module.dialogs.choose_colour(zbcolor, true);
     if (!colour)
         return;
@@ -371,12 +360,11 @@ void form3::zbse_Click()
     redraw_both_charts();
 }
 
-void form3::tian_Click()
-{
-    const QString prompt = QStringLiteral("选择样式对应的数值，完成柱状填充：") + QLatin1Char('\r') +
-                           QStringLiteral("0－实心，1－不填充，2－水平线，3－垂直线，") +
-                           QLatin1Char('\r') +
-                           QStringLiteral("4－斜线\\，5－反斜线/，6－直网格，7－斜网格");
+void form3::tian_Click() {
+    const QString prompt =
+        QStringLiteral("选择样式对应的数值，完成柱状填充：") + QLatin1Char('\r') +
+        QStringLiteral("0－实心，1－不填充，2－水平线，3－垂直线，") + QLatin1Char('\r') +
+        QStringLiteral("4－斜线\\，5－反斜线/，6－直网格，7－斜网格");
     const std::optional<QString> answer =
         m_module.dialogs.input_box(prompt, QStringLiteral("选择填充样式"), QString());
     if (!answer) // cancelled: the bars keep their style
@@ -387,8 +375,7 @@ void form3::tian_Click()
     Picture1_Paint();
 }
 
-void form3::savepic_Click()
-{
+void form3::savepic_Click() {
     FileRequest request;
     request.title = QStringLiteral("保存图形");
     request.filter = QStringLiteral("位图文件(*.bmp)|*.bmp");
@@ -422,8 +409,7 @@ void form3::savepic_Click()
 
 // --- toolbar -------------------------------------------------------------------
 
-void form3::Picture4_MouseMove(int index)
-{
+void form3::Picture4_MouseMove(int index) {
     const double left = toolbar_lefts[std::size_t(index)];
     const double right = left + toolbar_button + 50;
     const double left_edge = std::round(left - 60);
@@ -437,24 +423,21 @@ void form3::Picture4_MouseMove(int index)
         line->raise();
 }
 
-void form3::Picture4_MouseDown(int /*index*/)
-{
+void form3::Picture4_MouseDown(int /*index*/) {
     set_line_colour(Line1[0], Qt::black);
     set_line_colour(Line1[1], Qt::black);
     set_line_colour(Line1[2], Qt::white);
     set_line_colour(Line1[3], Qt::white);
 }
 
-void form3::Picture4_MouseUp(int /*index*/)
-{
+void form3::Picture4_MouseUp(int /*index*/) {
     set_line_colour(Line1[0], Qt::white);
     set_line_colour(Line1[1], Qt::white);
     set_line_colour(Line1[2], Qt::black);
     set_line_colour(Line1[3], Qt::black);
 }
 
-void form3::Picture4_Click(int index)
-{
+void form3::Picture4_Click(int index) {
     switch (index) {
     case 0:
         open_Click();
@@ -485,14 +468,12 @@ void form3::Picture4_Click(int index)
     }
 }
 
-void form3::Form_MouseMove()
-{
+void form3::Form_MouseMove() {
     for (QFrame* line : Line1)
         line->hide();
 }
 
-void form3::drawtoolframe(QWidget* surface)
-{
+void form3::drawtoolframe(QWidget* surface) {
     QPainter painter(surface);
     const QColor grey(140, 140, 140);
     const QColor white(Qt::white);
@@ -517,14 +498,12 @@ void form3::drawtoolframe(QWidget* surface)
 
 // --- window ----------------------------------------------------------------------
 
-void form3::Form_Activate()
-{
+void form3::Form_Activate() {
     m_surface->update(); // the toolbar strip
     m_module.desktop.set_menu_colour(window_background);
 }
 
-bool form3::Form_KeyDown(int key)
-{
+bool form3::Form_KeyDown(int key) {
     switch (key) {
     case Qt::Key_S:
         saveall_Click();
@@ -540,8 +519,7 @@ bool form3::Form_KeyDown(int key)
     }
 }
 
-void form3::back_Click()
-{
+void form3::back_Click() {
     if (m_module.entry_form)
         m_module.entry_form->show();
     close();
@@ -549,8 +527,7 @@ void form3::back_Click()
 
 // An earlier report, picked in a file dialog, opens in the teacher's own
 // word processor.
-void form3::open_Click()
-{
+void form3::open_Click() {
     FileRequest request;
     request.title = QStringLiteral("打开");
     request.filter = QStringLiteral("word文件(*.docx)|*.docx|");
@@ -567,8 +544,7 @@ void form3::open_Click()
 
 // --- spreadsheet chart ----------------------------------------------------------
 
-void form3::Command3_Click()
-{
+void form3::Command3_Click() {
     const QString workbook = m_module.workbook_path(1);
     if (m_module.exam.workbook_made[1] == 0 || !QFileInfo::exists(workbook)) {
         makechart();
@@ -587,8 +563,7 @@ void form3::Command3_Click()
     Check2->setEnabled(true);
 }
 
-void form3::makechart()
-{
+void form3::makechart() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString workbook = chart_workbook_target(m_module.program_folder);
     const ChartOutcome outcome =
@@ -606,8 +581,7 @@ void form3::makechart()
 }
 
 // Moves the spreadsheet picture under the name the report inserts, or back.
-void form3::Check2_Click()
-{
+void form3::Check2_Click() {
     const QString report_picture = report_picture_path();
     const QString chart_picture = chart_picture_path();
     if (Check2->isChecked()) {
@@ -623,8 +597,7 @@ void form3::Check2_Click()
 
 // The picture the report inserts: the drawn histogram, unless the spreadsheet
 // chart's picture has been applied in its place.
-void form3::savereportpic()
-{
+void form3::savereportpic() {
     if (Check2->isChecked())
         return;
     if (!Picture1->drawn())
@@ -632,13 +605,11 @@ void form3::savereportpic()
     Picture1->image().save(report_picture_path(), "BMP");
 }
 
-void form3::show_progress(double fraction)
-{
+void form3::show_progress(double fraction) {
     Label7->resize(int(Shape1->width() * fraction), Label7->height());
 }
 
-void form3::end_progress()
-{
+void form3::end_progress() {
     Label7->resize(Shape1->width() - twips_to_px(80), Label7->height());
     Label7->hide();
     Shape1->hide();
@@ -648,13 +619,11 @@ void form3::end_progress()
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
-void form3::report_failed(const QString& text)
-{
+void form3::report_failed(const QString& text) {
     m_module.dialogs.show_message(text, MessageIcon::exclamation, QStringLiteral("生成失败"));
 }
 
-bool form3::makereport()
-{
+bool form3::makereport() {
     m_report.reset();
     setWindowTitle(QStringLiteral("正在生成文档，请稍等……"));
     Shape1->show();
@@ -669,8 +638,8 @@ bool form3::makereport()
         find_report_template(m_module.exam.app_path, working_folder, &in_working_folder);
     if (template_path.isEmpty()) {
         end_progress();
-        m_module.dialogs.show_message(report_template_missing_message(),
-                                      MessageIcon::information, QStringLiteral("保存失败"));
+        m_module.dialogs.show_message(report_template_missing_message(), MessageIcon::information,
+                                      QStringLiteral("保存失败"));
         close();
         return false;
     }
@@ -691,8 +660,7 @@ bool form3::makereport()
     return true;
 }
 
-void form3::saveall_Click()
-{
+void form3::saveall_Click() {
     const QString suggested = m_module.exam.course_name + QStringLiteral("Quorvel");
     FileRequest request;
     request.title = QStringLiteral("保存") + suggested + QStringLiteral("到…");
@@ -716,9 +684,9 @@ void form3::saveall_Click()
         return;
     }
     m_report.reset();
-    const MessageAnswer answer = m_module.dialogs.message_box(
-        {QStringLiteral("完成"), QStringLiteral("保存完毕,是否打开。"), MessageIcon::information,
-         MessageButtons::yes_no, 1});
+    const MessageAnswer answer =
+        m_module.dialogs.message_box({QStringLiteral("完成"), QStringLiteral("保存完毕,是否打开。"),
+                                      MessageIcon::information, MessageButtons::yes_no, 1});
     if (answer == MessageAnswer::yes && !m_module.desktop.open_document(flnamec))
         m_module.dialogs.show_message(
             QStringLiteral("报告已保存，但没有找到能打开“%1”的文字处理程序。").arg(flnamec),
@@ -727,8 +695,7 @@ void form3::saveall_Click()
 
 // The report as PDF, made by the office suite; without one the report opens
 // in the teacher's own word processor instead and a message says why.
-bool form3::make_report_pdf(bool undo_merge, QString* pdf_path)
-{
+bool form3::make_report_pdf(bool undo_merge, QString* pdf_path) {
     savereportpic();
     if (!makereport())
         return false;
@@ -753,8 +720,7 @@ bool form3::make_report_pdf(bool undo_merge, QString* pdf_path)
     return false;
 }
 
-void form3::printsee_Click()
-{
+void form3::printsee_Click() {
     QString pdf;
     if (!make_report_pdf(true, &pdf))
         return;
@@ -762,30 +728,26 @@ void form3::printsee_Click()
         report_failed(QStringLiteral("无法显示打印预览：生成的文档不能读取。"));
 }
 
-void form3::printout_Click()
-{
+void form3::printout_Click() {
     QString pdf;
     if (!make_report_pdf(false, &pdf))
         return;
     m_module.dialogs.print_document(pdf);
 }
 
-void form3::exit_Click()
-{
+void form3::exit_Click() {
     if (!confirm_exit(m_module))
         return;
     exit_cleanup(m_module, m_module.course_form, m_module.entry_form, this);
 }
 
-bool form3::event(QEvent* event)
-{
+bool form3::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         Form_Activate();
     return QMainWindow::event(event);
 }
 
-bool form3::eventFilter(QObject* watched, QEvent* event)
-{
+bool form3::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_surface) {
         if (event->type() == QEvent::Paint) {
             drawtoolframe(m_surface);
@@ -819,14 +781,12 @@ bool form3::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void form3::keyPressEvent(QKeyEvent* event)
-{
+void form3::keyPressEvent(QKeyEvent* event) {
     if (!Form_KeyDown(event->key()))
         QMainWindow::keyPressEvent(event);
 }
 
-void form3::closeEvent(QCloseEvent* event)
-{
+void form3::closeEvent(QCloseEvent* event) {
     m_module.desktop.set_menu_colour(m_module.exam.saved_menu_color);
     if (!m_module.cleanup_done && m_module.entry_form)
         m_module.entry_form->show();

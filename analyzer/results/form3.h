@@ -25,7 +25,7 @@ class ReportDocument;
 // deleted when it closes.
 class form3 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit form3(Module1& module);
     ~form3() override;
 
@@ -110,13 +110,13 @@ public:
     void Check2_Click();
     void exit_Click();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void build_menus();
     void build_toolbar(QWidget* surface);
     void build_panels(QWidget* surface);

@@ -8,15 +8,13 @@ constexpr int bitmap_size = 13;
 
 // Pixel art is drawn without antialiasing so every pixel is crisp when the
 // toolbar shows the bitmap at one and a half times its size.
-QImage blank_bitmap()
-{
+QImage blank_bitmap() {
     QImage image(bitmap_size, bitmap_size, QImage::Format_RGB32);
     image.fill(QColor(235, 235, 237));
     return image;
 }
 
-void open_folder(QPainter& p)
-{
+void open_folder(QPainter& p) {
     p.setPen(QColor(128, 96, 0));
     p.setBrush(QColor(255, 214, 90));
     p.drawRect(1, 3, 9, 7);
@@ -26,8 +24,7 @@ void open_folder(QPainter& p)
     p.drawPolygon(flap, 4);
 }
 
-void floppy_disk(QPainter& p)
-{
+void floppy_disk(QPainter& p) {
     p.setPen(QColor(20, 20, 80));
     p.setBrush(QColor(40, 60, 160));
     p.drawRect(1, 1, 10, 10);
@@ -38,8 +35,7 @@ void floppy_disk(QPainter& p)
     p.drawRect(3, 7, 6, 4); // label
 }
 
-void page_with_magnifier(QPainter& p)
-{
+void page_with_magnifier(QPainter& p) {
     p.setPen(QColor(90, 90, 90));
     p.setBrush(Qt::white);
     p.drawRect(1, 0, 8, 11);
@@ -53,8 +49,7 @@ void page_with_magnifier(QPainter& p)
     p.drawLine(10, 10, 12, 12);
 }
 
-void coloured_chart(QPainter& p)
-{
+void coloured_chart(QPainter& p) {
     p.setPen(Qt::black);
     p.drawLine(1, 0, 1, 12);
     p.drawLine(1, 12, 12, 12);
@@ -63,8 +58,7 @@ void coloured_chart(QPainter& p)
     p.fillRect(9, 5, 2, 7, QColor(30, 80, 220));
 }
 
-void fill_over_bars(QPainter& p)
-{
+void fill_over_bars(QPainter& p) {
     p.fillRect(1, 7, 3, 6, QColor(220, 30, 30));
     p.fillRect(5, 9, 3, 4, QColor(30, 160, 50));
     p.fillRect(9, 6, 3, 7, QColor(30, 80, 220));
@@ -80,8 +74,7 @@ void fill_over_bars(QPainter& p)
     p.drawPoints(l2, 6);
 }
 
-void axis_arrows(QPainter& p)
-{
+void axis_arrows(QPainter& p) {
     p.setPen(QColor(0, 0, 200));
     p.drawLine(2, 1, 2, 10);
     p.drawLine(2, 10, 11, 10);
@@ -91,8 +84,7 @@ void axis_arrows(QPainter& p)
     p.drawLine(11, 10, 9, 12);
 }
 
-void door_with_arrow(QPainter& p)
-{
+void door_with_arrow(QPainter& p) {
     p.setPen(QColor(90, 50, 10));
     p.setBrush(QColor(190, 130, 60));
     p.drawRect(1, 1, 6, 11);
@@ -103,8 +95,7 @@ void door_with_arrow(QPainter& p)
     p.drawLine(12, 6, 10, 8);
 }
 
-void red_cross(QPainter& p)
-{
+void red_cross(QPainter& p) {
     p.setPen(QPen(QColor(210, 20, 20), 2));
     p.drawLine(2, 2, 10, 10);
     p.drawLine(10, 2, 2, 10);
@@ -112,8 +103,7 @@ void red_cross(QPainter& p)
 
 } // namespace
 
-QImage toolbar_bitmap(int number)
-{
+QImage toolbar_bitmap(int number) {
     QImage image = blank_bitmap();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -5,22 +5,19 @@
 
 namespace {
 
-QPixmap blank_pixmap(int size)
-{
+QPixmap blank_pixmap(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
 
-void draw_round_badge(QPainter& painter, int size, const QColor& colour)
-{
+void draw_round_badge(QPainter& painter, int size, const QColor& colour) {
     painter.setPen(QPen(colour.darker(140), size * 0.04));
     painter.setBrush(colour);
     painter.drawEllipse(QRectF(size * 0.08, size * 0.08, size * 0.84, size * 0.84));
 }
 
-void draw_confirm(QPainter& painter, int size)
-{
+void draw_confirm(QPainter& painter, int size) {
     draw_round_badge(painter, size, QColor(46, 160, 67));
     QPainterPath tick;
     tick.moveTo(size * 0.28, size * 0.52);
@@ -31,8 +28,7 @@ void draw_confirm(QPainter& painter, int size)
     painter.drawPath(tick);
 }
 
-void draw_new_copy(QPainter& painter, int size)
-{
+void draw_new_copy(QPainter& painter, int size) {
     // a sheet with a folded corner and a plus
     QPainterPath sheet;
     sheet.moveTo(size * 0.22, size * 0.1);
@@ -51,8 +47,7 @@ void draw_new_copy(QPainter& painter, int size)
     painter.drawLine(QPointF(size * 0.35, size * 0.61), QPointF(size * 0.67, size * 0.61));
 }
 
-void draw_help(QPainter& painter, int size)
-{
+void draw_help(QPainter& painter, int size) {
     draw_round_badge(painter, size, QColor(40, 110, 200));
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(int(size * 0.6));
@@ -62,8 +57,7 @@ void draw_help(QPainter& painter, int size)
     painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-void draw_exit(QPainter& painter, int size)
-{
+void draw_exit(QPainter& painter, int size) {
     // an open door with an arrow leaving it
     painter.setPen(QPen(QColor(120, 70, 30), size * 0.04));
     painter.setBrush(QColor(200, 140, 80));
@@ -73,8 +67,8 @@ void draw_exit(QPainter& painter, int size)
     QPainterPath arrow;
     arrow.moveTo(size * 0.5, size * 0.5);
     arrow.lineTo(size * 0.88, size * 0.5);
-    painter.setPen(QPen(QColor(210, 40, 40), size * 0.09, Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
+    painter.setPen(
+        QPen(QColor(210, 40, 40), size * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(arrow);
     painter.drawLine(QPointF(size * 0.88, size * 0.5), QPointF(size * 0.74, size * 0.36));
@@ -83,8 +77,7 @@ void draw_exit(QPainter& painter, int size)
 
 } // namespace
 
-QPixmap course_button_picture(CoursePicture picture, int size)
-{
+QPixmap course_button_picture(CoursePicture picture, int size) {
     QPixmap pixmap = blank_pixmap(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -105,8 +98,7 @@ QPixmap course_button_picture(CoursePicture picture, int size)
     return pixmap;
 }
 
-QPixmap strip_picture(int size)
-{
+QPixmap strip_picture(int size) {
     // an open exam booklet
     QPixmap pixmap = blank_pixmap(size);
     QPainter painter(&pixmap);
@@ -123,8 +115,7 @@ QPixmap strip_picture(int size)
     return pixmap;
 }
 
-QIcon program_icon()
-{
+QIcon program_icon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64})
         icon.addPixmap(strip_picture(size));

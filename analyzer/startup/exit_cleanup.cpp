@@ -10,8 +10,7 @@
 #include <QWidget>
 
 void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
-                  QWidget* results_form)
-{
+                  QWidget* results_form) {
     if (module.cleanup_done)
         return;
     module.cleanup_done = true;
@@ -34,8 +33,7 @@ void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
         module.end_program();
 }
 
-bool confirm_exit(Module1& module)
-{
+bool confirm_exit(Module1& module) {
     if (module.exit_confirmed || module.cleanup_done)
         return true;
     Form2* entry = module.entry_form;

@@ -44,15 +44,13 @@ const QString slogan = QStringLiteral("大家方便才是真的方便！");
 const QString credits_first = QStringLiteral("Quorvel 试卷分析  版本 1.0");
 const QString credits_second = QStringLiteral("录入成绩，一键得出试卷质量分析与成绩报告");
 
-bool is_count_box(int index)
-{
+bool is_count_box(int index) {
     return index == 2 || index == 3;
 }
 
 // Keys that only change modifiers or move between controls never type
 // anything, so they do not count as an attempt to edit.
-bool is_editing_key(int key)
-{
+bool is_editing_key(int key) {
     switch (key) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -68,21 +66,18 @@ bool is_editing_key(int key)
     }
 }
 
-bool is_positive_whole(double value)
-{
+bool is_positive_whole(double value) {
     return value >= 1 && std::floor(value) == value;
 }
 
 } // namespace
 
-Form1::Form1(Module1& module) : m_module(module)
-{
+Form1::Form1(Module1& module) : m_module(module) {
     build_controls();
     Form_Load();
 }
 
-void Form1::build_controls()
-{
+void Form1::build_controls() {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowIcon(program_icon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -135,7 +130,8 @@ void Form1::build_controls()
         Command1[index]->setToolTip(hints[index]);
         Command1[index]->setAccessibleName(hints[index]);
         Command1[index]->setAutoDefault(true); // Enter on a focused button presses it
-        connect(Command1[index], &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
+        connect(Command1[index], &QPushButton::clicked, this,
+                [this, index] { Command1_Click(index); });
     }
 
     Label3 = new QLabel(this);
@@ -162,8 +158,7 @@ void Form1::build_controls()
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
 }
 
-void Form1::Form_Load()
-{
+void Form1::Form_Load() {
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 5);
@@ -185,13 +180,11 @@ void Form1::Form_Load()
     m_module.entry_form = new Form2(m_module);
 }
 
-void Form1::Form_Activate()
-{
+void Form1::Form_Activate() {
     Text1[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::Timer1_Timer()
-{
+void Form1::Timer1_Timer() {
     if (m_strip_left > -strip_width)
         m_strip_left -= strip_step;
     else
@@ -199,25 +192,21 @@ void Form1::Timer1_Timer()
     Frame2->move(twips_to_px(m_strip_left), Frame2->y());
 }
 
-void Form1::Timer2_Timer()
-{
+void Form1::Timer2_Timer() {
     Label4[3]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
-void Form1::Text1_GotFocus(int index)
-{
+void Form1::Text1_GotFocus(int index) {
     if (!Text1[index]->text().isEmpty())
         Text1[index]->selectAll();
 }
 
-void Form1::Text1_MouseMove(int index)
-{
+void Form1::Text1_MouseMove(int index) {
     if (!Text1[index]->hasFocus())
         Text1[index]->setFocus(Qt::MouseFocusReason);
 }
 
-bool Form1::Text1_KeyDown(int index, int key)
-{
+bool Form1::Text1_KeyDown(int index, int key) {
     if (m_counts_locked && is_count_box(index) && is_editing_key(key))
         m_module.dialogs.show_message(QStringLiteral("数据正在使用中，不能修改。"),
                                       MessageIcon::information, QStringLiteral("说明"));
@@ -240,8 +229,7 @@ bool Form1::Text1_KeyDown(int index, int key)
     }
 }
 
-void Form1::Command1_Click(int index)
-{
+void Form1::Command1_Click(int index) {
     switch (index) {
     case 0:
         confirm();
@@ -260,8 +248,7 @@ void Form1::Command1_Click(int index)
     }
 }
 
-void Form1::confirm()
-{
+void Form1::confirm() {
     const QString question_text = Text1[2]->text();
     const QString student_text = Text1[3]->text();
     const double questions = numeric_value(question_text);
@@ -285,8 +272,8 @@ void Form1::confirm()
         return;
     }
     if (!is_positive_whole(questions) || !is_positive_whole(students)) {
-        dialogs.show_message(QStringLiteral("题数和考生数必须是正整数。"),
-                             MessageIcon::information, QStringLiteral("错误"));
+        dialogs.show_message(QStringLiteral("题数和考生数必须是正整数。"), MessageIcon::information,
+                             QStringLiteral("错误"));
         focus_box(is_positive_whole(questions) ? 3 : 2);
         return;
     }
@@ -317,8 +304,7 @@ void Form1::confirm()
     hide();
 }
 
-void Form1::start_new_copy()
-{
+void Form1::start_new_copy() {
     const QString program = m_module.exam.app_path + QLatin1Char('/') + m_module.program_name;
     if (!m_module.desktop.start_program(program)) {
         m_module.dialogs.show_message(
@@ -330,45 +316,39 @@ void Form1::start_new_copy()
 }
 
 // Without the manual or an application for it nothing visible happens.
-void Form1::open_manual()
-{
+void Form1::open_manual() {
     m_module.desktop.open_document(m_module.exam.app_path + QStringLiteral("/使用说明.docx"));
 }
 
-void Form1::exit_program()
-{
+void Form1::exit_program() {
     if (!confirm_exit(m_module))
         return;
     m_module.desktop.clear_own_clipboard();
-    for (QWidget* form : {static_cast<QWidget*>(m_module.entry_form.data()),
-                          static_cast<QWidget*>(m_module.results_form.data()),
-                          static_cast<QWidget*>(this)})
+    for (QWidget* form :
+         {static_cast<QWidget*>(m_module.entry_form.data()),
+          static_cast<QWidget*>(m_module.results_form.data()), static_cast<QWidget*>(this)})
         if (form)
             form->close();
 }
 
-void Form1::focus_box(int index)
-{
+void Form1::focus_box(int index) {
     Text1[index]->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::set_counts_locked(bool locked)
-{
+void Form1::set_counts_locked(bool locked) {
     m_counts_locked = locked;
     Text1[2]->setReadOnly(locked);
     Text1[3]->setReadOnly(locked);
 }
 
-int Form1::box_index(QObject* object) const
-{
+int Form1::box_index(QObject* object) const {
     for (int index = 0; index < 6; ++index)
         if (Text1[index] == object)
             return index;
     return -1;
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const int index = box_index(watched);
     if (index < 0)
         return QWidget::eventFilter(watched, event);
@@ -388,15 +368,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::showEvent(QShowEvent* event)
-{
+void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         Form_Activate();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
-{
+void Form1::closeEvent(QCloseEvent* event) {
     if (!confirm_exit(m_module)) {
         event->ignore();
         return;

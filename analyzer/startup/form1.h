@@ -15,7 +15,7 @@ class QTimer;
 // the run, a new copy of the program, the manual, and exit.
 class Form1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form1(Module1& module);
 
     QGroupBox* Frame1 = nullptr;
@@ -45,12 +45,12 @@ public:
     // Left edge of the scrolling strip, in twips.
     double strip_left() const { return m_strip_left; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void build_controls();
     void confirm();
     void start_new_copy();

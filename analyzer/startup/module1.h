@@ -25,7 +25,7 @@ struct FileStamp {
 // The module of shared procedures: owns the exam record, reaches the
 // platform services and the three windows.
 class Module1 {
-public:
+  public:
     Module1(Dialogs& dialogs, Desktop& desktop);
     ~Module1();
     Module1(const Module1&) = delete;
@@ -60,7 +60,7 @@ public:
     // The teacher agreed to leave (after saving, or choosing not to).
     bool exit_confirmed = false;
 
-private:
+  private:
     std::array<std::optional<FileStamp>, 2> m_workbook_stamps;
     std::array<QString, 2> m_workbook_paths;
 };

@@ -4,15 +4,13 @@
 
 namespace {
 
-void resize_unset(std::vector<OptionalNumber>& values, std::size_t size)
-{
+void resize_unset(std::vector<OptionalNumber>& values, std::size_t size) {
     values.assign(size, OptionalNumber());
 }
 
 } // namespace
 
-void ExamState::size_arrays()
-{
+void ExamState::size_arrays() {
     const std::size_t q = std::size_t(std::max(0, questions()));
     const std::size_t student_entries = std::size_t(std::max(0, students())) + 1; // slot 0 unused
 

@@ -5,12 +5,11 @@
 // A number that may be unset. Unset reads as 0 in arithmetic and
 // comparisons; is_set() tells the two apart where a display must.
 class OptionalNumber {
-public:
+  public:
     OptionalNumber() = default;
     OptionalNumber(double value) : m_value(value) {}
 
-    OptionalNumber& operator=(double value)
-    {
+    OptionalNumber& operator=(double value) {
         m_value = value;
         return *this;
     }
@@ -19,6 +18,6 @@ public:
     bool is_set() const { return m_value.has_value(); }
     void unset() { m_value.reset(); }
 
-private:
+  private:
     std::optional<double> m_value;
 };

@@ -7,7 +7,7 @@
 // The desktop services the program calls on: other programs, the user's
 // own applications, the menu colour and the clipboard.
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
 
     // Starts a program file as a separate process; false when it cannot run.

@@ -6,20 +6,17 @@
 
 // Records what the program asked of the desktop, for tests.
 class FakeDesktop : public Desktop {
-public:
-    bool start_program(const QString& program_file) override
-    {
+  public:
+    bool start_program(const QString& program_file) override {
         started_programs.append(program_file);
         return programs_start;
     }
-    bool open_document(const QString& path) override
-    {
+    bool open_document(const QString& path) override {
         opened_documents.append(path);
         return documents_open;
     }
     std::uint32_t menu_colour() override { return current_menu_colour; }
-    void set_menu_colour(std::uint32_t bgr) override
-    {
+    void set_menu_colour(std::uint32_t bgr) override {
         current_menu_colour = bgr;
         ++menu_colour_sets;
     }

@@ -4,7 +4,7 @@
 
 // The desktop services on a Qt desktop session.
 class QtDesktop : public Desktop {
-public:
+  public:
     bool start_program(const QString& program_file) override;
     bool open_document(const QString& path) override;
     std::uint32_t menu_colour() override;

@@ -1,12 +1,10 @@
 #include "platform/dialogs/dialogs.h"
 
-void Dialogs::show_message(const QString& text, MessageIcon icon, const QString& title)
-{
+void Dialogs::show_message(const QString& text, MessageIcon icon, const QString& title) {
     message_box({title, text, icon, MessageButtons::ok, 1});
 }
 
-QList<MessageAnswer> answers_of(MessageButtons buttons)
-{
+QList<MessageAnswer> answers_of(MessageButtons buttons) {
     switch (buttons) {
     case MessageButtons::ok:
         return {MessageAnswer::ok};
@@ -22,8 +20,7 @@ QList<MessageAnswer> answers_of(MessageButtons buttons)
     return {MessageAnswer::ok};
 }
 
-QList<FilterEntry> parse_filter(const QString& filter)
-{
+QList<FilterEntry> parse_filter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QList<FilterEntry> entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

@@ -39,7 +39,7 @@ struct FileRequest {
 // The dialog services every window asks for; the program uses the Qt
 // implementation, tests a scripted fake. A cancelled dialog gives nullopt.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     virtual MessageAnswer message_box(const MessageRequest& request) = 0;

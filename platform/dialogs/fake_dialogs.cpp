@@ -1,14 +1,12 @@
 #include "platform/dialogs/fake_dialogs.h"
 
-void FakeDialogs::record(const DialogCall& call)
-{
+void FakeDialogs::record(const DialogCall& call) {
     calls.append(call);
     if (on_call)
         on_call(call);
 }
 
-std::optional<QString> FakeDialogs::next_text()
-{
+std::optional<QString> FakeDialogs::next_text() {
     if (m_texts.empty())
         return std::nullopt;
     std::optional<QString> text = m_texts.front();
@@ -16,8 +14,7 @@ std::optional<QString> FakeDialogs::next_text()
     return text;
 }
 
-MessageAnswer FakeDialogs::message_box(const MessageRequest& request)
-{
+MessageAnswer FakeDialogs::message_box(const MessageRequest& request) {
     DialogCall call;
     call.kind = DialogCall::Kind::message;
     call.message = request;
@@ -33,8 +30,7 @@ MessageAnswer FakeDialogs::message_box(const MessageRequest& request)
 }
 
 std::optional<QString> FakeDialogs::input_box(const QString& prompt, const QString& title,
-                                              const QString& default_text)
-{
+                                              const QString& default_text) {
     DialogCall call;
     call.kind = DialogCall::Kind::input;
     call.prompt = prompt;
@@ -44,8 +40,7 @@ std::optional<QString> FakeDialogs::input_box(const QString& prompt, const QStri
     return next_text();
 }
 
-std::optional<QString> FakeDialogs::open_file(const FileRequest& request)
-{
+std::optional<QString> FakeDialogs::open_file(const FileRequest& request) {
     DialogCall call;
     call.kind = DialogCall::Kind::open_file;
     call.file = request;
@@ -53,8 +48,7 @@ std::optional<QString> FakeDialogs::open_file(const FileRequest& request)
     return next_text();
 }
 
-std::optional<QString> FakeDialogs::save_file(const FileRequest& request)
-{
+std::optional<QString> FakeDialogs::save_file(const FileRequest& request) {
     DialogCall call;
     call.kind = DialogCall::Kind::save_file;
     call.file = request;
@@ -62,8 +56,7 @@ std::optional<QString> FakeDialogs::save_file(const FileRequest& request)
     return next_text();
 }
 
-std::optional<std::uint32_t> FakeDialogs::choose_colour(std::uint32_t initial, bool full_open)
-{
+std::optional<std::uint32_t> FakeDialogs::choose_colour(std::uint32_t initial, bool full_open) {
     DialogCall call;
     call.kind = DialogCall::Kind::colour;
     call.initial_colour = initial;
@@ -76,8 +69,7 @@ std::optional<std::uint32_t> FakeDialogs::choose_colour(std::uint32_t initial, b
     return colour;
 }
 
-std::optional<QString> FakeDialogs::browse_folder(const QString& title)
-{
+std::optional<QString> FakeDialogs::browse_folder(const QString& title) {
     DialogCall call;
     call.kind = DialogCall::Kind::folder;
     call.title = title;
@@ -85,8 +77,7 @@ std::optional<QString> FakeDialogs::browse_folder(const QString& title)
     return next_text();
 }
 
-bool FakeDialogs::print_preview(const QString& pdf_path, const QString& title)
-{
+bool FakeDialogs::print_preview(const QString& pdf_path, const QString& title) {
     DialogCall call;
     call.kind = DialogCall::Kind::preview;
     call.prompt = pdf_path;
@@ -95,8 +86,7 @@ bool FakeDialogs::print_preview(const QString& pdf_path, const QString& title)
     return printing_succeeds;
 }
 
-bool FakeDialogs::print_document(const QString& pdf_path)
-{
+bool FakeDialogs::print_document(const QString& pdf_path) {
     DialogCall call;
     call.kind = DialogCall::Kind::print;
     call.prompt = pdf_path;
@@ -104,8 +94,7 @@ bool FakeDialogs::print_document(const QString& pdf_path)
     return printing_succeeds;
 }
 
-QList<MessageRequest> FakeDialogs::messages() const
-{
+QList<MessageRequest> FakeDialogs::messages() const {
     QList<MessageRequest> result;
     for (const DialogCall& call : calls)
         if (call.kind == DialogCall::Kind::message)

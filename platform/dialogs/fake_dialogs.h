@@ -24,7 +24,7 @@ struct DialogCall {
 // answers queued for it. A message box with no queued answer takes its
 // default button; any other dialog with no queued answer is cancelled.
 class FakeDialogs : public Dialogs {
-public:
+  public:
     MessageAnswer message_box(const MessageRequest& request) override;
     std::optional<QString> input_box(const QString& prompt, const QString& title,
                                      const QString& default_text) override;
@@ -49,7 +49,7 @@ public:
     QList<MessageRequest> messages() const;
     void clear() { calls.clear(); }
 
-private:
+  private:
     void record(const DialogCall& call);
     std::optional<QString> next_text();
 

@@ -19,8 +19,7 @@
 
 namespace {
 
-QMessageBox::Icon qt_icon(MessageIcon icon)
-{
+QMessageBox::Icon qt_icon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::none:
         return QMessageBox::NoIcon;
@@ -36,8 +35,7 @@ QMessageBox::Icon qt_icon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButton qt_button(MessageAnswer answer)
-{
+QMessageBox::StandardButton qt_button(MessageAnswer answer) {
     switch (answer) {
     case MessageAnswer::ok:
         return QMessageBox::Ok;
@@ -54,8 +52,7 @@ QMessageBox::StandardButton qt_button(MessageAnswer answer)
 }
 
 // Button captions in the program's language, whatever the system locale.
-QString caption_of(MessageAnswer answer)
-{
+QString caption_of(MessageAnswer answer) {
     switch (answer) {
     case MessageAnswer::ok:
         return QStringLiteral("确定");
@@ -72,8 +69,7 @@ QString caption_of(MessageAnswer answer)
 }
 
 // Qt writes a filter as "description (pattern pattern)".
-QStringList qt_name_filters(const QString& filter)
-{
+QStringList qt_name_filters(const QString& filter) {
     QStringList result;
     for (const FilterEntry& entry : parse_filter(filter)) {
         const QString patterns = QString(entry.pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
@@ -86,8 +82,7 @@ QStringList qt_name_filters(const QString& filter)
 }
 
 // The extension of a filter entry's first pattern, "*.docx" gives "docx".
-QString suffix_of(const QString& filter, int index)
-{
+QString suffix_of(const QString& filter, int index) {
     const QList<FilterEntry> entries = parse_filter(filter);
     if (index < 1 || index > entries.size())
         return {};
@@ -99,16 +94,14 @@ QString suffix_of(const QString& filter, int index)
 
 // Without a folder of its own a dialog starts in the user's documents, not
 // wherever the program happened to be started.
-QString starting_folder(const QString& folder)
-{
+QString starting_folder(const QString& folder) {
     if (!folder.isEmpty())
         return folder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-std::optional<QString> run_file_dialog(const FileRequest& request, QFileDialog::AcceptMode mode)
-{
+std::optional<QString> run_file_dialog(const FileRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(QApplication::activeWindow(), request.title,
                        starting_folder(request.folder));
     dialog.setAcceptMode(mode);
@@ -135,8 +128,7 @@ std::optional<QString> run_file_dialog(const FileRequest& request, QFileDialog::
 
 // Paints every page of a PDF onto the printer, one page each, scaled to the
 // printable area; rendered pages are transparent, so white goes first.
-void paint_pdf_pages(QPdfDocument& document, QPrinter& printer)
-{
+void paint_pdf_pages(QPdfDocument& document, QPrinter& printer) {
     QPainter painter(&printer);
     const QRect area = painter.viewport();
     for (int page = 0; page < document.pageCount(); ++page) {
@@ -154,8 +146,7 @@ void paint_pdf_pages(QPdfDocument& document, QPrinter& printer)
 
 } // namespace
 
-MessageAnswer QtDialogs::message_box(const MessageRequest& request)
-{
+MessageAnswer QtDialogs::message_box(const MessageRequest& request) {
     QMessageBox box(qt_icon(request.icon), request.title, request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const QList<MessageAnswer> answers = answers_of(request.buttons);
@@ -175,8 +166,7 @@ MessageAnswer QtDialogs::message_box(const MessageRequest& request)
 }
 
 std::optional<QString> QtDialogs::input_box(const QString& prompt, const QString& title,
-                                            const QString& default_text)
-{
+                                            const QString& default_text) {
     bool accepted = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
                                                QLineEdit::Normal, default_text, &accepted);
@@ -185,18 +175,15 @@ std::optional<QString> QtDialogs::input_box(const QString& prompt, const QString
     return text;
 }
 
-std::optional<QString> QtDialogs::open_file(const FileRequest& request)
-{
+std::optional<QString> QtDialogs::open_file(const FileRequest& request) {
     return run_file_dialog(request, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtDialogs::save_file(const FileRequest& request)
-{
+std::optional<QString> QtDialogs::save_file(const FileRequest& request) {
     return run_file_dialog(request, QFileDialog::AcceptSave);
 }
 
-std::optional<std::uint32_t> QtDialogs::choose_colour(std::uint32_t initial, bool /*full_open*/)
-{
+std::optional<std::uint32_t> QtDialogs::choose_colour(std::uint32_t initial, bool /*full_open*/) {
     // Qt's colour dialog always shows its custom-colour part.
     const QColor chosen =
         QColorDialog::getColor(colour_from_bgr(initial), QApplication::activeWindow());
@@ -205,16 +192,14 @@ std::optional<std::uint32_t> QtDialogs::choose_colour(std::uint32_t initial, boo
     return bgr_from_colour(chosen);
 }
 
-std::optional<QString> QtDialogs::browse_folder(const QString& title)
-{
+std::optional<QString> QtDialogs::browse_folder(const QString& title) {
     const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
 }
 
-bool QtDialogs::print_preview(const QString& pdf_path, const QString& title)
-{
+bool QtDialogs::print_preview(const QString& pdf_path, const QString& title) {
     QPdfDocument document;
     if (document.load(pdf_path) != QPdfDocument::Error::None || document.pageCount() == 0)
         return false;
@@ -229,8 +214,7 @@ bool QtDialogs::print_preview(const QString& pdf_path, const QString& title)
     return true;
 }
 
-bool QtDialogs::print_document(const QString& pdf_path)
-{
+bool QtDialogs::print_document(const QString& pdf_path) {
     QPdfDocument document;
     if (document.load(pdf_path) != QPdfDocument::Error::None || document.pageCount() == 0)
         return false;
@@ -243,8 +227,7 @@ bool QtDialogs::print_document(const QString& pdf_path)
     return true;
 }
 
-void install_chinese_qt_translations()
-{
+void install_chinese_qt_translations() {
     auto* translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral("qtbase_zh_CN"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -4,7 +4,7 @@
 
 // The real dialogs, modal over the active window.
 class QtDialogs : public Dialogs {
-public:
+  public:
     MessageAnswer message_box(const MessageRequest& request) override;
     std::optional<QString> input_box(const QString& prompt, const QString& title,
                                      const QString& default_text) override;

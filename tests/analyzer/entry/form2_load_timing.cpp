@@ -1,10 +1,10 @@
 // Times loading a complete 10,000-student, 9-question score file through the
 // score-entry window, up to the complete state with every list filled.
 // A timed command, not a test: quorvel_form2_load_timing [runs]
+#include "../startup/form_fixture.h"
 #include "analyzer/entry/form2.h"
 #include "analyzer/entry/score_file.h"
 #include "analyzer/startup/form1.h"
-#include "../startup/form_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,8 +16,7 @@
 
 #include <algorithm>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
@@ -28,7 +27,8 @@ int main(int argc, char* argv[])
     for (int p = 0; p < students; ++p) {
         QStringList line;
         for (int q = 0; q < questions; ++q)
-            line << QString::number((p * 7 + q * 3) % 11) + (p % 3 == 0 ? QStringLiteral(".5") : QString());
+            line << QString::number((p * 7 + q * 3) % 11) +
+                        (p % 3 == 0 ? QStringLiteral(".5") : QString());
         texts << line;
     }
     const QByteArray bytes = score_file_bytes(QStringList(questions, QStringLiteral("11")), texts);

@@ -1,8 +1,8 @@
+#include "../startup/form_fixture.h"
 #include "analyzer/entry/form2.h"
 #include "analyzer/entry/score_file.h"
 #include "analyzer/startup/form1.h"
 #include "damaged_score_files.h"
-#include "../startup/form_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -18,7 +18,7 @@ using namespace damaged_score_files;
 class TestForm2Robustness : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void damaged_files_load_or_leave_form_unchanged();
 };
 
@@ -26,8 +26,7 @@ namespace {
 
 // A course of the file's size with a fresh, untouched score-entry window.
 struct Course {
-    Course(int questions, int students)
-    {
+    Course(int questions, int students) {
         Module1& module = *fixture.module;
         module.exam.question_count = questions;
         module.exam.student_count = students;
@@ -39,8 +38,7 @@ struct Course {
     Form2* form = nullptr;
 };
 
-bool untouched(const Form2& form)
-{
+bool untouched(const Form2& form) {
     for (int k = 0; k < 10; ++k)
         if (!form.Text1[k]->text().isEmpty() ||
             Form2::box_colour(form.Text1[k]) != Form2::open_colour() ||
@@ -52,8 +50,7 @@ bool untouched(const Form2& form)
 
 } // namespace
 
-void TestForm2Robustness::damaged_files_load_or_leave_form_unchanged()
-{
+void TestForm2Robustness::damaged_files_load_or_leave_form_unchanged() {
     QRandomGenerator random(20261222);
     std::unique_ptr<Course> course;
     int accepted = 0;

@@ -432,8 +432,8 @@ void TstScoreFile::save_failures_data() {
         << QStringLiteral("missing/成绩.txt") << QStringLiteral("文件夹不存在。");
     // Root may write into any folder, so a regular file stands in for a
     // folder that cannot be written to.
-    QTest::newRow("folder is a file")
-        << QStringLiteral("old.txt/成绩.txt") << QStringLiteral("“old.txt”是一个文件，不是文件夹。");
+    QTest::newRow("folder is a file") << QStringLiteral("old.txt/成绩.txt")
+                                      << QStringLiteral("“old.txt”是一个文件，不是文件夹。");
     QTest::newRow("name of a folder")
         << QStringLiteral("folder") << QStringLiteral("已有同名的文件夹。");
     QTest::newRow("no name") << QString() << QStringLiteral("没有文件名。");

@@ -1,11 +1,11 @@
 // Times opening the results window for a class of 60: loading, the grid,
 // and both charts painted. A timed command, not a test.
+#include "../startup/form_fixture.h"
 #include "analyzer/entry/form2.h"
 #include "analyzer/results/chart_picture.h"
 #include "analyzer/results/form3.h"
 #include "analyzer/startup/form1.h"
 #include "analyzer/stats/totals_and_ranks.h"
-#include "../startup/form_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,8 +13,7 @@
 
 #include <algorithm>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
@@ -30,7 +29,8 @@ int main(int argc, char* argv[])
         exam.total_full_mark = 99;
         for (int q = 0; q < 9; ++q)
             for (int s = 1; s <= 60; ++s)
-                exam.scores[std::size_t(q)][std::size_t(s)] = exam.sorted_scores[std::size_t(q)][std::size_t(s)] = (s * 7 + q * 3) % 12;
+                exam.scores[std::size_t(q)][std::size_t(s)] =
+                    exam.sorted_scores[std::size_t(q)][std::size_t(s)] = (s * 7 + q * 3) % 12;
         refresh_totals_and_ranks(exam);
         fixture.module->course_form = new Form1(*fixture.module);
         Form2* entry = fixture.module->entry_form;
@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     }
     std::sort(times.begin(), times.end());
     QTextStream(stdout) << "open the results window (60 students, 9 questions): min "
-                        << times.first() << " ms, median " << times[times.size() / 2]
-                        << " ms, max " << times.last() << " ms\n";
+                        << times.first() << " ms, median " << times[times.size() / 2] << " ms, max "
+                        << times.last() << " ms\n";
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "../startup/form_fixture.h"
 #include "analyzer/entry/form2.h"
 #include "analyzer/entry/score_file.h"
 #include "analyzer/results/chart_picture.h"
@@ -6,11 +7,10 @@
 #include "analyzer/startup/form1.h"
 #include "analyzer/stats/item_statistics.h"
 #include "analyzer/stats/totals_and_ranks.h"
-#include "platform/word/pdf_conversion.h"
-#include "platform/word/word_document.h"
 #include "common/temp_paths.h"
 #include "platform/desktop/twips.h"
-#include "../startup/form_fixture.h"
+#include "platform/word/pdf_conversion.h"
+#include "platform/word/word_document.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +28,7 @@
 class TestForm3 : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -54,7 +54,7 @@ private slots:
     void open_shows_a_report_in_the_users_application_data();
     void open_shows_a_report_in_the_users_application();
 
-private:
+  private:
     form3* open_results();
 
     void install_template();
@@ -71,8 +71,7 @@ const QList<QStringList> class_scores = {
 
 } // namespace
 
-void TestForm3::init()
-{
+void TestForm3::init() {
     m_fixture = std::make_unique<FormFixture>();
     Module1& module = *m_fixture->module;
     module.exam.course_name = QStringLiteral("高等数学");
@@ -95,14 +94,12 @@ void TestForm3::init()
     m_fixture->dialogs.clear();
 }
 
-void TestForm3::cleanup()
-{
+void TestForm3::cleanup() {
     m_fixture.reset();
     m_form = nullptr;
 }
 
-form3* TestForm3::open_results()
-{
+form3* TestForm3::open_results() {
     Form2* entry = m_fixture->module->entry_form;
     entry->show();
     entry->analyse_Click();
@@ -110,8 +107,7 @@ form3* TestForm3::open_results()
     return m_form;
 }
 
-void TestForm3::load_fills_the_window()
-{
+void TestForm3::load_fills_the_window() {
     QVERIFY(open_results());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("分析结果"));
     const GridTexts texts = indicator_grid_texts(m_fixture->module->exam);
@@ -127,19 +123,20 @@ void TestForm3::load_fills_the_window()
     QCOMPARE(m_form->Label2->text(), QStringLiteral("图-2  成绩折线图"));
     QCOMPARE(m_form->Label3[0]->text(), QStringLiteral("最高分：60"));
     // positions 225 twips apart, the median fifth
-    QCOMPARE(m_form->Label3[10]->y() - m_form->Label3[3]->y(), twips_to_px(300 + 225 * 4) -
-                                                                  twips_to_px(300 + 225 * 3));
+    QCOMPARE(m_form->Label3[10]->y() - m_form->Label3[3]->y(),
+             twips_to_px(300 + 225 * 4) - twips_to_px(300 + 225 * 3));
     QVERIFY(m_form->Label3[4]->y() > m_form->Label3[10]->y());
     QCOMPARE(m_form->Label3[7]->toolTip(), QStringLiteral("大于0.5能体现考生真实水平"));
     QCOMPARE(m_form->Label5->text(), results_title(QStringLiteral("高等数学")));
-    QVERIFY(m_form->Label5->text().startsWith(QString(22, QLatin1Char(' ')) + QStringLiteral("《")));
+    QVERIFY(
+        m_form->Label5->text().startsWith(QString(22, QLatin1Char(' ')) + QStringLiteral("《")));
 
     QCOMPARE(m_form->files->title(), QStringLiteral("文件(&F)"));
     QCOMPARE(m_form->savecause->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     QCOMPARE(m_form->back->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     QCOMPARE(m_form->exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    for (QAction* action : {m_form->open, m_form->se, m_form->tian, m_form->zbse, m_form->back,
-                            m_form->exit})
+    for (QAction* action :
+         {m_form->open, m_form->se, m_form->tian, m_form->zbse, m_form->back, m_form->exit})
         QVERIFY(!action->icon().isNull());
     QVERIFY(m_form->savepic->isChecked() && m_form->savepic->icon().isNull());
     QVERIFY(m_form->saveall->isEnabled() && m_form->printsee->isEnabled());
@@ -153,8 +150,7 @@ void TestForm3::load_fills_the_window()
     QVERIFY(!m_fixture->module->entry_form->isVisible());
 }
 
-void TestForm3::charts_are_drawn_and_count_bands()
-{
+void TestForm3::charts_are_drawn_and_count_bands() {
     QVERIFY(open_results());
     QVERIFY(FormFixture::show_active(m_form));
     QVERIFY(m_form->Picture1->drawn());
@@ -168,8 +164,7 @@ void TestForm3::charts_are_drawn_and_count_bands()
     QCOMPARE(m_form->Picture1->image().size(), m_form->Picture1->size());
 }
 
-void TestForm3::colour_dialogs_data()
-{
+void TestForm3::colour_dialogs_data() {
     QTest::addColumn<bool>("axis");
     QTest::addColumn<bool>("chosen");
     QTest::newRow("chart colour chosen") << false << true;
@@ -178,8 +173,7 @@ void TestForm3::colour_dialogs_data()
     QTest::newRow("axis colour cancelled") << true << false;
 }
 
-void TestForm3::colour_dialogs()
-{
+void TestForm3::colour_dialogs() {
     QFETCH(bool, axis);
     QFETCH(bool, chosen);
     QVERIFY(open_results());
@@ -202,8 +196,7 @@ void TestForm3::colour_dialogs()
     QCOMPARE(m_form->Picture2->image() == before, !chosen);
 }
 
-void TestForm3::fill_style_answers_data()
-{
+void TestForm3::fill_style_answers_data() {
     QTest::addColumn<std::optional<QString>>("answer");
     QTest::addColumn<double>("stored");
     QTest::newRow("9 is out of range") << std::optional<QString>(QStringLiteral("9")) << 5.0;
@@ -214,8 +207,7 @@ void TestForm3::fill_style_answers_data()
     QTest::newRow("cancel keeps the style") << std::optional<QString>() << 1.0;
 }
 
-void TestForm3::fill_style_answers()
-{
+void TestForm3::fill_style_answers() {
     QFETCH(std::optional<QString>, answer);
     QFETCH(double, stored);
     QVERIFY(open_results());
@@ -232,8 +224,7 @@ void TestForm3::fill_style_answers()
     QCOMPARE(m_form->tianchong, stored);
 }
 
-void TestForm3::save_pictures_twice_under_one_name()
-{
+void TestForm3::save_pictures_twice_under_one_name() {
     QVERIFY(open_results());
     const QString folder = m_fixture->folder.filePath(QStringLiteral("分析图"));
     m_fixture->dialogs.queue_text(folder);
@@ -263,8 +254,7 @@ void TestForm3::save_pictures_twice_under_one_name()
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
 }
 
-void TestForm3::hover_frame_follows_the_mouse()
-{
+void TestForm3::hover_frame_follows_the_mouse() {
     QVERIFY(open_results());
     QVERIFY(FormFixture::show_active(m_form));
     m_form->Picture4_MouseMove(3);
@@ -284,16 +274,14 @@ void TestForm3::hover_frame_follows_the_mouse()
         QVERIFY(line->isHidden());
 }
 
-void TestForm3::keys_back_and_exit_data()
-{
+void TestForm3::keys_back_and_exit_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("ends");
     QTest::newRow("B goes back") << int(Qt::Key_B) << false;
     QTest::newRow("Z exits") << int(Qt::Key_Z) << true;
 }
 
-void TestForm3::keys_back_and_exit()
-{
+void TestForm3::keys_back_and_exit() {
     QFETCH(int, key);
     QFETCH(bool, ends);
     QVERIFY(open_results());
@@ -306,8 +294,7 @@ void TestForm3::keys_back_and_exit()
     QCOMPARE(m_fixture->module->entry_form->isVisible(), !ends);
 }
 
-void TestForm3::closing_restores_menu_colour_and_deletes_pictures()
-{
+void TestForm3::closing_restores_menu_colour_and_deletes_pictures() {
     QVERIFY(open_results());
     QVERIFY(FormFixture::show_active(m_form));
     QCOMPARE(m_fixture->desktop.current_menu_colour, 0x00EDEBEBu);
@@ -322,8 +309,7 @@ void TestForm3::closing_restores_menu_colour_and_deletes_pictures()
     QVERIFY(m_fixture->module->entry_form->isVisible());
 }
 
-void TestForm3::analyse_opens_a_new_window_each_time()
-{
+void TestForm3::analyse_opens_a_new_window_each_time() {
     Form2* entry = m_fixture->module->entry_form;
     QVERIFY(open_results());
     QPointer<form3> first = m_form;
@@ -341,8 +327,7 @@ void TestForm3::analyse_opens_a_new_window_each_time()
     QVERIFY(m_fixture->module->exam.difficulty[0].is_set());
 }
 
-void TestForm3::open_shows_a_report_in_the_users_application_data()
-{
+void TestForm3::open_shows_a_report_in_the_users_application_data() {
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<bool>("opens");
     QTest::newRow("opened") << true << true;
@@ -350,8 +335,7 @@ void TestForm3::open_shows_a_report_in_the_users_application_data()
     QTest::newRow("cancelled") << false << true;
 }
 
-void TestForm3::open_shows_a_report_in_the_users_application()
-{
+void TestForm3::open_shows_a_report_in_the_users_application() {
     QFETCH(bool, chosen);
     QFETCH(bool, opens);
     QVERIFY(open_results());
@@ -366,25 +350,24 @@ void TestForm3::open_shows_a_report_in_the_users_application()
     QCOMPARE(m_fixture->dialogs.messages().size(), chosen && !opens ? 1 : 0);
 }
 
-void TestForm3::install_template()
-{
+void TestForm3::install_template() {
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL_APP_DIR "/Quorvel表.docx"),
                         m_fixture->folder.filePath(QStringLiteral("Quorvel表.docx"))));
 }
 
-void TestForm3::save_report_data()
-{
+void TestForm3::save_report_data() {
     QTest::addColumn<QString>("chosen"); // relative to the fixture folder
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("saved and opened") << QStringLiteral("报告.docx") << int(MessageAnswer::yes) << true;
-    QTest::newRow("name without extension") << QStringLiteral("报告") << int(MessageAnswer::no) << true;
+    QTest::newRow("saved and opened")
+        << QStringLiteral("报告.docx") << int(MessageAnswer::yes) << true;
+    QTest::newRow("name without extension")
+        << QStringLiteral("报告") << int(MessageAnswer::no) << true;
     QTest::newRow("folder not writable")
         << QStringLiteral("class.txt/报告.docx") << int(MessageAnswer::no) << false;
 }
 
-void TestForm3::save_report()
-{
+void TestForm3::save_report() {
     QFETCH(QString, chosen);
     QFETCH(int, answer);
     QFETCH(bool, saved);
@@ -422,8 +405,7 @@ void TestForm3::save_report()
     QVERIFY(QFile::exists(report_picture_path()));
 }
 
-void TestForm3::report_without_template_closes_the_window()
-{
+void TestForm3::report_without_template_closes_the_window() {
     QVERIFY(open_results());
     QPointer<form3> window = m_form;
     m_fixture->dialogs.queue_text(m_fixture->folder.filePath(QStringLiteral("r.docx")));
@@ -437,15 +419,13 @@ void TestForm3::report_without_template_closes_the_window()
     QVERIFY(!QFile::exists(m_fixture->folder.filePath(QStringLiteral("r.docx"))));
 }
 
-void TestForm3::preview_and_print_data()
-{
+void TestForm3::preview_and_print_data() {
     QTest::addColumn<bool>("preview");
     QTest::newRow("preview") << true;
     QTest::newRow("print") << false;
 }
 
-void TestForm3::preview_and_print()
-{
+void TestForm3::preview_and_print() {
     QFETCH(bool, preview);
     if (!office_suite_available())
         QSKIP("LibreOffice is not installed");
@@ -466,8 +446,7 @@ void TestForm3::preview_and_print()
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
 }
 
-void TestForm3::grade_workbook_made_once_beside_foreign_one()
-{
+void TestForm3::grade_workbook_made_once_beside_foreign_one() {
     Module1& module = *m_fixture->module;
     // a workbook another copy left behind is never touched
     const QString foreign = module.program_folder + QStringLiteral("/book1.xlsx");
@@ -495,8 +474,7 @@ void TestForm3::grade_workbook_made_once_beside_foreign_one()
     QVERIFY(QFile::exists(foreign));
 }
 
-void TestForm3::spreadsheet_chart_and_apply_box()
-{
+void TestForm3::spreadsheet_chart_and_apply_box() {
     QVERIFY(open_results());
     Module1& module = *m_fixture->module;
     m_form->Picture1_Paint(); // counts the bands

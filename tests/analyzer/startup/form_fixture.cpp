@@ -3,22 +3,19 @@
 #include <QApplication>
 #include <QTest>
 
-FormFixture::FormFixture() : module(std::make_unique<Module1>(dialogs, desktop))
-{
+FormFixture::FormFixture() : module(std::make_unique<Module1>(dialogs, desktop)) {
     module->program_folder = folder.path();
     module->program_name = QStringLiteral("Quorvel");
     module->exam.app_path = folder.path();
     module->end_program = [this] { ++program_ends; };
 }
 
-bool FormFixture::show_active(QWidget* window)
-{
+bool FormFixture::show_active(QWidget* window) {
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
 
-QWidget* FormFixture::focused()
-{
+QWidget* FormFixture::focused() {
     return QApplication::focusWidget();
 }

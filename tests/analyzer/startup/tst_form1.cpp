@@ -18,7 +18,7 @@
 class TestForm1 : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -45,36 +45,32 @@ private slots:
     void exit_button_clears_clipboard_and_closes_all();
     void second_cleanup_does_nothing();
 
-private:
+  private:
     void confirm_counts(const QString& questions, const QString& students);
 
     std::unique_ptr<FormFixture> m_fixture;
     Form1* m_form = nullptr;
 };
 
-void TestForm1::init()
-{
+void TestForm1::init() {
     m_fixture = std::make_unique<FormFixture>();
     m_form = new Form1(*m_fixture->module);
     m_fixture->module->course_form = m_form;
     QVERIFY(FormFixture::show_active(m_form));
 }
 
-void TestForm1::cleanup()
-{
+void TestForm1::cleanup() {
     m_fixture.reset(); // deletes the windows
     m_form = nullptr;
 }
 
-void TestForm1::confirm_counts(const QString& questions, const QString& students)
-{
+void TestForm1::confirm_counts(const QString& questions, const QString& students) {
     m_form->Text1[2]->setText(questions);
     m_form->Text1[3]->setText(students);
     m_form->Command1_Click(0);
 }
 
-void TestForm1::load_fills_labels()
-{
+void TestForm1::load_fills_labels() {
     const QDate today = QDate::currentDate();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvel"));
     QCOMPARE(m_form->Label1->text(), QStringLiteral("大家方便才是真的方便！"));
@@ -88,8 +84,7 @@ void TestForm1::load_fills_labels()
     QCOMPARE(FormFixture::focused(), m_form->Text1[0]);
 }
 
-void TestForm1::strip_scrolls_and_reenters()
-{
+void TestForm1::strip_scrolls_and_reenters() {
     const double start = m_form->strip_left();
     m_form->Timer1_Timer();
     QCOMPARE(m_form->strip_left(), start - 15);
@@ -99,8 +94,7 @@ void TestForm1::strip_scrolls_and_reenters()
     QCOMPARE(m_form->strip_left(), px_to_twips(m_form->width()));
 }
 
-void TestForm1::enter_and_arrows_move_focus_data()
-{
+void TestForm1::enter_and_arrows_move_focus_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("to"); // 6 is the confirm button
@@ -117,8 +111,7 @@ void TestForm1::enter_and_arrows_move_focus_data()
     QTest::newRow("Left in box 0 stays") << 0 << int(Qt::Key_Left) << 0;
 }
 
-void TestForm1::enter_and_arrows_move_focus()
-{
+void TestForm1::enter_and_arrows_move_focus() {
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, to);
@@ -129,8 +122,7 @@ void TestForm1::enter_and_arrows_move_focus()
     QVERIFY(m_fixture->dialogs.calls.isEmpty());
 }
 
-void TestForm1::focus_selects_text()
-{
+void TestForm1::focus_selects_text() {
     m_form->Text1[1]->setText(QStringLiteral("数学系2023级"));
     QTest::keyClick(m_form->Text1[0], Qt::Key_Return);
     QCOMPARE(FormFixture::focused(), m_form->Text1[1]);
@@ -141,8 +133,7 @@ void TestForm1::focus_selects_text()
     QVERIFY(!m_form->Text1[2]->hasSelectedText());
 }
 
-void TestForm1::mouse_over_box_takes_focus()
-{
+void TestForm1::mouse_over_box_takes_focus() {
     QLineEdit* box = m_form->Text1[4];
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -150,8 +141,7 @@ void TestForm1::mouse_over_box_takes_focus()
     QCOMPARE(FormFixture::focused(), box);
 }
 
-void TestForm1::count_boxes_take_digits_only()
-{
+void TestForm1::count_boxes_take_digits_only() {
     QLineEdit* questions = m_form->Text1[2];
     questions->setFocus();
     QTest::keyClicks(questions, QStringLiteral("1a-2.5 "));
@@ -172,8 +162,7 @@ void TestForm1::count_boxes_take_digits_only()
     QCOMPARE(m_form->Text1[0]->text(), QStringLiteral("a-1"));
 }
 
-void TestForm1::confirm_refusals_data()
-{
+void TestForm1::confirm_refusals_data() {
     QTest::addColumn<QString>("questions");
     QTest::addColumn<QString>("students");
     QTest::addColumn<QString>("text");
@@ -184,30 +173,35 @@ void TestForm1::confirm_refusals_data()
     const QString none = QStringLiteral("没有题数或考生数。");
     const QString error = QStringLiteral("错误");
     const int information = int(MessageIcon::information);
-    QTest::newRow("both empty: box 2") << QStringLiteral("") << QStringLiteral("") << none << error << information << 2;
-    QTest::newRow("students empty: box 3") << QStringLiteral("5") << QStringLiteral("") << none << error << information << 3;
-    QTest::newRow("questions empty: box 2") << QStringLiteral("") << QStringLiteral("30") << none << error << information << 2;
-    QTest::newRow("both zero: focus stays") << QStringLiteral("0") << QStringLiteral("0") << none << error << information << 4;
+    QTest::newRow("both empty: box 2")
+        << QStringLiteral("") << QStringLiteral("") << none << error << information << 2;
+    QTest::newRow("students empty: box 3")
+        << QStringLiteral("5") << QStringLiteral("") << none << error << information << 3;
+    QTest::newRow("questions empty: box 2")
+        << QStringLiteral("") << QStringLiteral("30") << none << error << information << 2;
+    QTest::newRow("both zero: focus stays")
+        << QStringLiteral("0") << QStringLiteral("0") << none << error << information << 4;
     QTest::newRow("zero questions: focus stays")
         << QStringLiteral("0") << QStringLiteral("30") << none << error << information << 4;
-    QTest::newRow("ten questions") << QStringLiteral("10") << QStringLiteral("30") << QStringLiteral("题数不能大于9")
-                                   << QStringLiteral("注意") << int(MessageIcon::none) << 2;
+    QTest::newRow("ten questions")
+        << QStringLiteral("10") << QStringLiteral("30") << QStringLiteral("题数不能大于9")
+        << QStringLiteral("注意") << int(MessageIcon::none) << 2;
     QTest::newRow("negative questions")
-        << QStringLiteral("-3") << QStringLiteral("30") << QStringLiteral("题数和考生数必须是正整数。") << error << information
-        << 2;
+        << QStringLiteral("-3") << QStringLiteral("30")
+        << QStringLiteral("题数和考生数必须是正整数。") << error << information << 2;
     QTest::newRow("fractional students")
-        << QStringLiteral("4") << QStringLiteral("30.5") << QStringLiteral("题数和考生数必须是正整数。") << error << information
-        << 3;
+        << QStringLiteral("4") << QStringLiteral("30.5")
+        << QStringLiteral("题数和考生数必须是正整数。") << error << information << 3;
     QTest::newRow("more than 99999 examinees")
-        << QStringLiteral("4") << QStringLiteral("100000") << QStringLiteral("考生数不能大于99999") << QStringLiteral("注意")
-        << int(MessageIcon::none) << 3;
+        << QStringLiteral("4") << QStringLiteral("100000") << QStringLiteral("考生数不能大于99999")
+        << QStringLiteral("注意") << int(MessageIcon::none) << 3;
     QTest::newRow("a count too large for any array")
-        << QStringLiteral("4") << QStringLiteral("9999999999") << QStringLiteral("考生数不能大于99999") << QStringLiteral("注意")
-        << int(MessageIcon::none) << 3;
+        << QStringLiteral("4") << QStringLiteral("9999999999")
+        << QStringLiteral("考生数不能大于99999") << QStringLiteral("注意") << int(MessageIcon::none)
+        << 3;
 }
 
-void TestForm1::confirm_refusals()
-{
+void TestForm1::confirm_refusals() {
     QFETCH(QString, questions);
     QFETCH(QString, students);
     QFETCH(QString, text);
@@ -234,11 +228,10 @@ void TestForm1::confirm_refusals()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm1::confirm_asks_and_shows_entry_form()
-{
-    const std::array<QString, 6> typed = {QStringLiteral("高等数学"), QStringLiteral("数学系2023级"),
-                                          QStringLiteral("9"),        QStringLiteral("45"),
-                                          QStringLiteral("张老师"),   QStringLiteral("2026年12月")};
+void TestForm1::confirm_asks_and_shows_entry_form() {
+    const std::array<QString, 6> typed = {
+        QStringLiteral("高等数学"), QStringLiteral("数学系2023级"), QStringLiteral("9"),
+        QStringLiteral("45"),       QStringLiteral("张老师"),       QStringLiteral("2026年12月")};
     for (int index = 0; index < 6; ++index)
         m_form->Text1[index]->setText(typed[index]);
     m_fixture->dialogs.queue_answer(MessageAnswer::yes);
@@ -267,8 +260,7 @@ void TestForm1::confirm_asks_and_shows_entry_form()
     QCOMPARE(exam.totals.size(), std::size_t(46));
 }
 
-void TestForm1::confirm_answered_no_changes_nothing_visible()
-{
+void TestForm1::confirm_answered_no_changes_nothing_visible() {
     m_fixture->dialogs.queue_answer(MessageAnswer::no);
     confirm_counts(QStringLiteral("3"), QStringLiteral("20"));
     QCOMPARE(m_fixture->dialogs.messages().size(), 1);
@@ -277,8 +269,7 @@ void TestForm1::confirm_answered_no_changes_nothing_visible()
     QVERIFY(!m_form->counts_locked());
 }
 
-void TestForm1::locked_counts_report_every_key()
-{
+void TestForm1::locked_counts_report_every_key() {
     m_fixture->dialogs.queue_answer(MessageAnswer::yes);
     confirm_counts(QStringLiteral("3"), QStringLiteral("20"));
     QVERIFY(QTest::qWaitForWindowActive(m_fixture->module->entry_form));
@@ -321,8 +312,7 @@ void TestForm1::locked_counts_report_every_key()
     QCOMPARE(m_fixture->module->exam.student_count, 20.0);
 }
 
-void TestForm1::new_copy_starts_program_and_moves_window()
-{
+void TestForm1::new_copy_starts_program_and_moves_window() {
     m_form->Command1_Click(1);
     QCOMPARE(m_fixture->desktop.started_programs,
              QStringList{m_fixture->folder.path() + QStringLiteral("/Quorvel")});
@@ -331,8 +321,7 @@ void TestForm1::new_copy_starts_program_and_moves_window()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm1::new_copy_that_cannot_start_says_so()
-{
+void TestForm1::new_copy_that_cannot_start_says_so() {
     m_fixture->desktop.programs_start = false;
     const QPoint before = m_form->pos();
     m_form->Command1_Click(1);
@@ -341,8 +330,7 @@ void TestForm1::new_copy_that_cannot_start_says_so()
     QCOMPARE(m_form->pos(), before);
 }
 
-void TestForm1::help_opens_manual()
-{
+void TestForm1::help_opens_manual() {
     m_fixture->desktop.documents_open = false; // nothing visible when it fails
     m_form->Command1_Click(2);
     QCOMPARE(m_fixture->desktop.opened_documents,
@@ -350,8 +338,7 @@ void TestForm1::help_opens_manual()
     QVERIFY(m_fixture->dialogs.calls.isEmpty());
 }
 
-void TestForm1::exit_deletes_only_unchanged_workbooks_data()
-{
+void TestForm1::exit_deletes_only_unchanged_workbooks_data() {
     QTest::addColumn<bool>("made");
     QTest::addColumn<bool>("changed_by_teacher");
     QTest::addColumn<bool>("deleted");
@@ -360,8 +347,7 @@ void TestForm1::exit_deletes_only_unchanged_workbooks_data()
     QTest::newRow("made, then saved by the teacher") << true << true << false;
 }
 
-void TestForm1::exit_deletes_only_unchanged_workbooks()
-{
+void TestForm1::exit_deletes_only_unchanged_workbooks() {
     QFETCH(bool, made);
     QFETCH(bool, changed_by_teacher);
     QFETCH(bool, deleted);
@@ -384,8 +370,7 @@ void TestForm1::exit_deletes_only_unchanged_workbooks()
     QCOMPARE(m_fixture->program_ends, 1);
 }
 
-void TestForm1::exit_button_clears_clipboard_and_closes_all()
-{
+void TestForm1::exit_button_clears_clipboard_and_closes_all() {
     Module1& module = *m_fixture->module;
     module.exam.saved_menu_color = 0x00C0C0C0;
     m_fixture->desktop.current_menu_colour = 0x00FF8000; // changed meanwhile
@@ -402,8 +387,7 @@ void TestForm1::exit_button_clears_clipboard_and_closes_all()
     QVERIFY(module.cleanup_done);
 }
 
-void TestForm1::second_cleanup_does_nothing()
-{
+void TestForm1::second_cleanup_does_nothing() {
     Module1& module = *m_fixture->module;
     exit_cleanup(module, m_form, module.entry_form, nullptr);
     QCOMPARE(m_fixture->desktop.menu_colour_sets, 1);

@@ -13,24 +13,22 @@
 class TestStartup : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void template_check_data();
     void template_check();
     void closing_entry_form_runs_cleanup();
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_config;
 };
 
-void TestStartup::init()
-{
+void TestStartup::init() {
     m_config = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config->path());
 }
 
-void TestStartup::template_check_data()
-{
+void TestStartup::template_check_data() {
     QTest::addColumn<QString>("registry_suffix"); // after the folder; "-" for no value
     QTest::addColumn<bool>("template_there");
     QTest::addColumn<bool>("starts");
@@ -41,8 +39,7 @@ void TestStartup::template_check_data()
     QTest::newRow("no registry value") << QStringLiteral("-") << true << false;
 }
 
-void TestStartup::template_check()
-{
+void TestStartup::template_check() {
     QFETCH(QString, registry_suffix);
     QFETCH(bool, template_there);
     QFETCH(bool, starts);
@@ -83,8 +80,7 @@ void TestStartup::template_check()
     QCOMPARE(fixture.desktop.menu_colour_sets, 0);
 }
 
-void TestStartup::closing_entry_form_runs_cleanup()
-{
+void TestStartup::closing_entry_form_runs_cleanup() {
     FormFixture fixture;
     QFile file(fixture.folder.path() + QStringLiteral("/Quorvel表.docx"));
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -6,15 +6,14 @@
 class TestExamState : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void starts_unset();
     void sizing_makes_the_arrays();
     void resizing_keeps_data_and_unsets_statistics();
     void unset_statistic_reads_zero();
 };
 
-void TestExamState::starts_unset()
-{
+void TestExamState::starts_unset() {
     const ExamState exam;
     QCOMPARE(exam.question_count, 0.0);
     QCOMPARE(exam.student_count, 0.0);
@@ -32,8 +31,7 @@ void TestExamState::starts_unset()
     QVERIFY(!exam.arrays_sized);
 }
 
-void TestExamState::sizing_makes_the_arrays()
-{
+void TestExamState::sizing_makes_the_arrays() {
     ExamState exam;
     exam.question_count = 3;
     exam.student_count = 4;
@@ -53,8 +51,7 @@ void TestExamState::sizing_makes_the_arrays()
     QVERIFY(exam.arrays_sized);
 }
 
-void TestExamState::resizing_keeps_data_and_unsets_statistics()
-{
+void TestExamState::resizing_keeps_data_and_unsets_statistics() {
     ExamState exam;
     exam.question_count = 2;
     exam.student_count = 3;
@@ -88,8 +85,7 @@ void TestExamState::resizing_keeps_data_and_unsets_statistics()
     }
 }
 
-void TestExamState::unset_statistic_reads_zero()
-{
+void TestExamState::unset_statistic_reads_zero() {
     OptionalNumber value;
     QCOMPARE(value + 1.5, 1.5);
     QVERIFY(value < 0.1);

@@ -11,7 +11,7 @@
 class TestDesktop : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void bgr_values_map_to_colours();
     void menu_colour_round_trip();
     void clears_own_clipboard();
@@ -20,15 +20,13 @@ private slots:
     void refuses_what_cannot_run();
 };
 
-void TestDesktop::bgr_values_map_to_colours()
-{
+void TestDesktop::bgr_values_map_to_colours() {
     // the windows' background &H00EDEBEB& is red 235, green 235, blue 237
     QCOMPARE(colour_from_bgr(0x00EDEBEB), QColor(235, 235, 237));
     QCOMPARE(bgr_from_colour(QColor(0, 192, 192)), 0x00C0C000u);
 }
 
-void TestDesktop::menu_colour_round_trip()
-{
+void TestDesktop::menu_colour_round_trip() {
     QtDesktop desktop;
     const std::uint32_t before = desktop.menu_colour();
     desktop.set_menu_colour(0x00804020);
@@ -37,8 +35,7 @@ void TestDesktop::menu_colour_round_trip()
     QCOMPARE(desktop.menu_colour(), before);
 }
 
-void TestDesktop::clears_own_clipboard()
-{
+void TestDesktop::clears_own_clipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("报告模板"));
     if (!clipboard->ownsClipboard())
@@ -47,8 +44,7 @@ void TestDesktop::clears_own_clipboard()
     QVERIFY(clipboard->text().isEmpty());
 }
 
-void TestDesktop::starts_program_file()
-{
+void TestDesktop::starts_program_file() {
     QTemporaryDir folder;
     const QString program = folder.filePath(QStringLiteral("Quorvel"));
     QFile script(program);
@@ -67,15 +63,13 @@ void TestDesktop::starts_program_file()
              QFileInfo(folder.path()).canonicalFilePath());
 }
 
-void TestDesktop::refuses_what_cannot_run_data()
-{
+void TestDesktop::refuses_what_cannot_run_data() {
     QTest::addColumn<bool>("create");
     QTest::newRow("missing file") << false;
     QTest::newRow("not executable") << true;
 }
 
-void TestDesktop::refuses_what_cannot_run()
-{
+void TestDesktop::refuses_what_cannot_run() {
     QFETCH(bool, create);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Quorvel"));

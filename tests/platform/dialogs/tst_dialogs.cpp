@@ -7,7 +7,7 @@
 class TestDialogs : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void parses_filter_data();
     void parses_filter();
     void fake_takes_default_button_data();
@@ -15,24 +15,22 @@ private slots:
     void fake_returns_queued_answers_in_order();
 };
 
-void TestDialogs::parses_filter_data()
-{
+void TestDialogs::parses_filter_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("pairs"); // description, pattern, ...
 
     QTest::newRow("one entry with trailing bar")
         << QStringLiteral("word文件(*.docx)|*.docx|")
         << QStringList{QStringLiteral("word文件(*.docx)"), QStringLiteral("*.docx")};
-    QTest::newRow("two entries")
-        << QStringLiteral("文本文件(*.txt)|*.txt|所有文件|*.*")
-        << QStringList{QStringLiteral("文本文件(*.txt)"), QStringLiteral("*.txt"),
-                       QStringLiteral("所有文件"), QStringLiteral("*.*")};
+    QTest::newRow("two entries") << QStringLiteral("文本文件(*.txt)|*.txt|所有文件|*.*")
+                                 << QStringList{QStringLiteral("文本文件(*.txt)"),
+                                                QStringLiteral("*.txt"), QStringLiteral("所有文件"),
+                                                QStringLiteral("*.*")};
     QTest::newRow("empty") << QString() << QStringList{};
     QTest::newRow("description without pattern") << QStringLiteral("半个") << QStringList{};
 }
 
-void TestDialogs::parses_filter()
-{
+void TestDialogs::parses_filter() {
     QFETCH(QString, filter);
     QFETCH(QStringList, pairs);
     QStringList got;
@@ -41,8 +39,7 @@ void TestDialogs::parses_filter()
     QCOMPARE(got, pairs);
 }
 
-void TestDialogs::fake_takes_default_button_data()
-{
+void TestDialogs::fake_takes_default_button_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("default_button");
     QTest::addColumn<int>("answer");
@@ -53,22 +50,20 @@ void TestDialogs::fake_takes_default_button_data()
         << int(MessageButtons::yes_no_cancel) << 7 << int(MessageAnswer::cancel);
 }
 
-void TestDialogs::fake_takes_default_button()
-{
+void TestDialogs::fake_takes_default_button() {
     QFETCH(int, buttons);
     QFETCH(int, default_button);
     QFETCH(int, answer);
     FakeDialogs dialogs;
-    const MessageAnswer got = dialogs.message_box(
-        {QStringLiteral("完成"), QStringLiteral("?"), MessageIcon::question,
-         MessageButtons(buttons), default_button});
+    const MessageAnswer got =
+        dialogs.message_box({QStringLiteral("完成"), QStringLiteral("?"), MessageIcon::question,
+                             MessageButtons(buttons), default_button});
     QCOMPARE(int(got), answer);
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages()[0].default_button, default_button);
 }
 
-void TestDialogs::fake_returns_queued_answers_in_order()
-{
+void TestDialogs::fake_returns_queued_answers_in_order() {
     FakeDialogs dialogs;
     dialogs.queue_answer(MessageAnswer::no);
     dialogs.queue_text(QStringLiteral("/tmp/a.txt"));
@@ -76,9 +71,9 @@ void TestDialogs::fake_returns_queued_answers_in_order()
     int seen = 0;
     dialogs.on_call = [&seen](const DialogCall&) { ++seen; };
 
-    QCOMPARE(dialogs.message_box({QString(), QString(), MessageIcon::none,
-                                  MessageButtons::yes_no, 1}),
-             MessageAnswer::no);
+    QCOMPARE(
+        dialogs.message_box({QString(), QString(), MessageIcon::none, MessageButtons::yes_no, 1}),
+        MessageAnswer::no);
     QCOMPARE(dialogs.save_file({QStringLiteral("保存"), QString(), 1, QString(), QString(), true}),
              std::optional<QString>(QStringLiteral("/tmp/a.txt")));
     QCOMPARE(dialogs.open_file({}), std::optional<QString>());

@@ -11,7 +11,7 @@
 class TestRegistry : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void reads_value_data();
     void reads_value();
@@ -20,24 +20,22 @@ private slots:
     void unreadable_store_reads_empty();
     void written_text_reads_back();
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_config;
 };
 
-void TestRegistry::init()
-{
+void TestRegistry::init() {
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config->path());
 }
 
-void TestRegistry::reads_value_data()
-{
+void TestRegistry::reads_value_data() {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("folder with NUL") << QByteArray("/opt/quorvel\0", 13)
-                                     << QStringLiteral("/opt/quorvel");
+    QTest::newRow("folder with NUL")
+        << QByteArray("/opt/quorvel\0", 13) << QStringLiteral("/opt/quorvel");
     QTest::newRow("bytes after the NUL are dropped")
         << QByteArray("/opt/quorvel\0garbage\x01\x02", 23) << QStringLiteral("/opt/quorvel");
     QTest::newRow("no NUL at all") << QByteArray("/opt/q") << QStringLiteral("/opt/q");
@@ -51,31 +49,27 @@ void TestRegistry::reads_value_data()
     QTest::newRow("empty data") << QByteArray() << QString();
 }
 
-void TestRegistry::reads_value()
-{
+void TestRegistry::reads_value() {
     QFETCH(QByteArray, stored);
     QFETCH(QString, expected);
     QVERIFY(write_registry_bytes(QStringLiteral("path"), stored));
     QCOMPARE(read_registry_value(QStringLiteral("path")), expected);
 }
 
-void TestRegistry::missing_value_reads_empty()
-{
+void TestRegistry::missing_value_reads_empty() {
     QCOMPARE(read_registry_value(QStringLiteral("path")), QString());
     QVERIFY(write_registry_value(QStringLiteral("other"), QStringLiteral("/x")));
     QCOMPARE(read_registry_value(QStringLiteral("path")), QString());
 }
 
-void TestRegistry::unreadable_store_reads_empty_data()
-{
+void TestRegistry::unreadable_store_reads_empty_data() {
     QTest::addColumn<bool>("folder_in_place");
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("a folder where the file should be") << true << QByteArray();
     QTest::newRow("binary garbage") << false << QByteArray("\xff\xfe\0[[[path=\x01\0", 14);
 }
 
-void TestRegistry::unreadable_store_reads_empty()
-{
+void TestRegistry::unreadable_store_reads_empty() {
     QFETCH(bool, folder_in_place);
     QFETCH(QByteArray, content);
     const QString file = m_config->path() + QStringLiteral("/Brenmoor.conf");
@@ -89,8 +83,7 @@ void TestRegistry::unreadable_store_reads_empty()
     QCOMPARE(read_registry_value(QStringLiteral("path")), QString());
 }
 
-void TestRegistry::written_text_reads_back()
-{
+void TestRegistry::written_text_reads_back() {
     const QString folder = QStringLiteral("/home/王/Quorvel 安装");
     QVERIFY(write_registry_value(QStringLiteral("path"), folder));
     QCOMPARE(read_registry_value(QStringLiteral("path")), folder);
