@@ -2,6 +2,8 @@
 
 #include "common/gbk_codec.h"
 
+#include "tests/support/file_helpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -33,20 +35,9 @@ class TstCauseFile : public QObject {
 
 namespace {
 
-QStringList file_names(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using test_files::contents;
+using test_files::file_names;
+using test_files::write_file;
 
 // Bytes that are no text at all, the same in every run.
 QByteArray noise(qsizetype size) {

@@ -5,6 +5,8 @@
 #include "common/gbk_codec.h"
 #include "platform/dialogs/fake_dialogs.h"
 
+#include "tests/support/file_helpers.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -60,16 +62,10 @@ class TstCausePanel : public QObject {
 
 namespace {
 
+using test_files::contents;
+using test_files::file_names;
+
 const QString crlf = QStringLiteral("\r\n");
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList file_names(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 QColor colour_of(const QLabel* label) {
     return label->palette().color(QPalette::WindowText);

@@ -2,6 +2,8 @@
 
 #include "common/gbk_codec.h"
 
+#include "tests/support/file_helpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +41,10 @@ class TstScoreFile : public QObject {
 
 namespace {
 
+using test_files::contents;
+using test_files::file_names;
+using test_files::write_file;
+
 // "试卷各题满分为：" as code page 936 writes it.
 QByteArray header_bytes() {
     return QByteArray::fromHex("CAD4BEEDB8F7CCE2C2FAB7D6CEAAA3BA");
@@ -54,21 +60,6 @@ Scores scores_of(const ScoreFileData& data) {
     for (const std::vector<double>& student : data.students)
         scores.append(QList<double>(student.begin(), student.end()));
     return scores;
-}
-
-QStringList file_names(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
