@@ -1,6 +1,7 @@
 #include "common/numeric.h"
 
 #include "exact_double.h"
+#include "tests/support/required_environment.h"
 
 #include <QTest>
 
@@ -145,7 +146,8 @@ void TstNumeric::numeric_value_ignores_c_locale() {
         }
     }
     if (!found)
-        QSKIP("no locale with a decimal comma installed");
+        QUORVEL_SKIP_UNLESS_REQUIRED("QUORVEL_REQUIRE_DECIMAL_COMMA_LOCALE",
+                                     "no locale with a decimal comma installed");
     const double value = numeric_value(QStringLiteral("2.5"));
     const double comma = numeric_value(QStringLiteral("2,5"));
     const bool numeric = counts_as_numeric(QStringLiteral("2.5"));

@@ -1,5 +1,6 @@
 #include "platform/desktop/bgr_colour.h"
 #include "platform/desktop/qt_desktop.h"
+#include "tests/support/desktop_test.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,7 +40,8 @@ void TestDesktop::clears_own_clipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("报告模板"));
     if (!clipboard->ownsClipboard())
-        QSKIP("this platform does not tell who owns the clipboard");
+        QUORVEL_SKIP_UNLESS_REQUIRED("QUORVEL_REQUIRE_DESKTOP",
+                                     "this platform does not tell who owns the clipboard");
     QtDesktop().clear_own_clipboard();
     QVERIFY(clipboard->text().isEmpty());
 }
@@ -82,5 +84,5 @@ void TestDesktop::refuses_what_cannot_run() {
     QVERIFY(!desktop.open_document(folder.filePath(QStringLiteral("使用说明.docx"))));
 }
 
-QTEST_MAIN(TestDesktop)
+QUORVEL_DESKTOP_TEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"
