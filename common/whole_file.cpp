@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +67,27 @@ int make_temporary(const QString& target, QString& temporary) {
 bool target_is_folder(const QString& path) {
     struct stat st {};
     return ::lstat(local_path(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// rename() without replacing: renameat2 where the file system has it, else a
+// hard link, which fails just as atomically when the name is taken.
+int rename_keeping_existing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+// Whether a file-size limit is in force (ulimit -f). A writer that missed
+// its own short writes leaves no error number, so under a limit the limit is
+// the likely cause of a failure nothing else explains.
+bool file_size_limited() {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 } // namespace
@@ -161,10 +185,16 @@ PendingFile::~PendingFile() {
 }
 
 QString PendingFile::failure_reason(qint64 expected_size) const {
-    return write_error_reason(0, m_target, expected_size);
+    const qint64 written = m_temporary.isEmpty() ? 0 : QFileInfo(m_temporary).size();
+    const qint64 size = std::max(written, expected_size);
+    const QString found = write_error_reason(0, m_target, size);
+    // "写入文件时出错。" is save_failure_reason's answer when nothing explains it
+    if (found == QStringLiteral("写入文件时出错。") && file_size_limited())
+        return write_error_reason(EFBIG, m_target, size);
+    return found;
 }
 
-WholeFileWrite PendingFile::commit() {
+WholeFileWrite PendingFile::commit(Target target) {
     WholeFileWrite result;
     if (m_temporary.isEmpty()) {
         result.reason = m_reason;
@@ -182,8 +212,16 @@ WholeFileWrite PendingFile::commit() {
     } else if (!sync_and_close(fd)) {
         error_number = errno;
     }
-    if (error_number == 0 && ::rename(temporary.constData(), local_path(m_target).constData()) != 0)
-        error_number = errno;
+    if (error_number == 0) {
+        if (target == Target::keep_existing)
+            error_number = rename_keeping_existing(temporary, local_path(m_target));
+        else if (::rename(temporary.constData(), local_path(m_target).constData()) != 0)
+            error_number = errno;
+    }
+    if (error_number == EEXIST && target == Target::keep_existing) {
+        result.reason = QStringLiteral("已有同名的文件。");
+        return result;
+    }
     if (error_number != 0) {
         result.reason = write_error_reason(error_number, m_target, QFileInfo(m_temporary).size());
         return result;

@@ -35,14 +35,17 @@ public:
     // Empty when no temporary file could be made (see reason()).
     QString temporary_path() const { return m_temporary; }
     QString target_path() const { return m_target; }
-    // Syncs the temporary file and renames it over the target.
-    WholeFileWrite commit();
+    // Syncs the temporary file and renames it over the target. With
+    // Target::keep_existing a file already at the target's name is left alone
+    // and the commit fails ("已有同名的文件。").
+    enum class Target { replace, keep_existing };
+    WholeFileWrite commit(Target target = Target::replace);
     // Why the temporary file could not be made, or the writer's failure
     // explained from the disk (a full disk reads "磁盘空间不足。").
     QString reason() const { return m_reason; }
     QString failure_reason(qint64 expected_size) const;
 
-private:
+  private:
     QString m_target;
     QString m_temporary;
     QString m_reason;

@@ -4,11 +4,14 @@
 #include "analyzer/office/chart_workbook.h"
 #include "analyzer/office/grade_workbook.h"
 #include "analyzer/office/report_document.h"
+#include "analyzer/office/report_file_name.h"
 #include "analyzer/results/cause_file.h"
 #include "analyzer/results/chart_painter.h"
 #include "analyzer/results/histogram_chart.h"
 #include "analyzer/results/line_chart.h"
+#include "common/whole_file.h"
 #include "platform/registry/registry.h"
+#include "platform/sheet/chart_renderer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,11 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -52,27 +54,13 @@ TemplateFound find_template(const QString& given) {
     return {path, {}};
 }
 
-// Writes a picture as BMP completely or not at all, replacing an older file.
-QString save_picture(const QImage& image, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (!image.save(&file, "BMP")) {
-        file.cancelWriting();
-        return QStringLiteral("图片无法编码");
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
-// Moves a finished file over the target, replacing an older file of that
-// name in one step; both lie in the same folder tree, so nothing is copied.
+// Moves a finished file over the target, replacing an older file (or a link)
+// of that name in one step; both lie in the same folder tree, so nothing is
+// copied.
 QString move_into_place(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
-    return error ? QString::fromLocal8Bit(error.message().c_str()) : QString();
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return write_error_reason(errno, to, QFileInfo(from).size());
+    return {};
 }
 
 // Writes the files and says what became of each.
@@ -161,16 +149,6 @@ ReportOptionsRead parse_report_options(const QStringList& arguments) {
     return read;
 }
 
-QString report_file_name(const QString& course_name) {
-    QString name = course_name + QStringLiteral("Quorvel.docx");
-    for (QChar& c : name)
-        if (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = u'_';
-    if (name.startsWith(u'.') || name.startsWith(u'-'))
-        name[0] = u'_';
-    return name;
-}
-
 int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     const auto report = [err](const QString& message) {
         std::fprintf(err, "quorvel-cli: %s\n", message.toUtf8().constData());
@@ -239,7 +217,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     inputs.template_path = found.path;
     inputs.picture_path = work.filePath(QStringLiteral("report.bmp"));
     inputs.texts = report_texts(exam);
-    const QString picture_error = save_picture(histogram, inputs.picture_path);
+    const QString picture_error = save_bitmap(histogram, inputs.picture_path);
     if (!picture_error.isEmpty()) {
         writer.note(report_target, QStringLiteral("直方图无法写入：%1").arg(picture_error));
     } else if (ReportBuild build = make_report(inputs); !build) {
@@ -267,7 +245,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     for (const auto& [image, name] : {std::pair{&histogram, histogram_picture_file_name},
                                       std::pair{&line_chart, line_chart_picture_file_name}}) {
         const QString target = writer.target(name);
-        writer.note(target, save_picture(*image, target));
+        writer.note(target, save_bitmap(*image, target));
     }
 
     if (std::fflush(out) != 0 || std::ferror(out)) {

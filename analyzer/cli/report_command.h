@@ -38,11 +38,6 @@ inline constexpr QStringView chart_workbook_file_name = u"book2.xlsx";
 inline constexpr QStringView histogram_picture_file_name = u"频数分布.bmp";
 inline constexpr QStringView line_chart_picture_file_name = u"成绩折线.bmp";
 
-// The report's file name: the name the save dialog suggests, course name and
-// "Quorvel.docx", with every character a file name cannot hold (and a leading
-// "." or "-") replaced by "_", so that it names a file right in the folder.
-QString report_file_name(const QString& course_name);
-
 // The whole command: reads, analyses and writes the files, one line on out
 // for each file written and messages on err. Needs a QGuiApplication (the
 // pictures' fonts). Returns the exit status.

@@ -1,11 +1,12 @@
 #include "platform/sheet/chart_renderer.h"
 
 #include "common/number_text.h"
+#include "common/whole_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -177,12 +178,17 @@ QImage render_column_chart(const ColumnChart& settings, const QStringList& categ
 }
 
 QString save_bitmap(const QImage& image, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Encoded in memory first: a failed write is then a disk's failure with
+    // its own reason, never mistaken for a picture that cannot be encoded.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP"))
+        return QStringLiteral("无法写入图片 %1（图片无法编码）")
+            .arg(QDir::toNativeSeparators(path));
+    const WholeFileWrite written = write_whole_file(path, bytes);
+    if (!written.ok)
         return QStringLiteral("无法写入图片 %1（%2）")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    if (!image.save(&file, "BMP") || !file.commit())
-        return QStringLiteral("无法写入图片 %1（%2）")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
+            .arg(QDir::toNativeSeparators(path), written.reason);
     return {};
 }

@@ -127,6 +127,17 @@ bool WorkbookReader::open(const QString& path) {
     return true;
 }
 
+QString WorkbookReader::unreadable_part() const {
+    for (const QString& name : m_package.part_names()) {
+        if (!name.endsWith(QStringLiteral(".xml")) && !name.endsWith(QStringLiteral(".rels")))
+            continue;
+        pugi::xml_document doc;
+        if (!parse(doc, m_package.part(name)))
+            return name;
+    }
+    return {};
+}
+
 QString WorkbookReader::target_of(const QString& part, const QString& relationship_id) const {
     pugi::xml_document doc;
     if (relationship_id.isEmpty() || !parse(doc, m_package.part(rels_name(part))))

@@ -38,6 +38,9 @@ class WorkbookReader {
     QString error_string() const { return m_error; }
 
     QStringList sheet_names() const;
+    // The first XML part of the package that does not parse (a file cut
+    // short, say); empty when every one does.
+    QString unreadable_part() const;
     // Cells of the named sheet; nullopt (and error_string()) when it has none
     // or cannot be read.
     std::optional<std::map<CellRef, SavedCell>> cells(const QString& sheet);

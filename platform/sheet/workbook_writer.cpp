@@ -1,18 +1,20 @@
 #include "platform/sheet/workbook_writer.h"
 
+#include "common/whole_file.h"
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/r1c1_formula.h"
 #include "platform/sheet/sheet_names.h"
+#include "platform/sheet/workbook_reader.h"
 #include "platform/word/docx_package.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -30,15 +32,14 @@ QString lxw_text(lxw_error error) {
 
 // libxlsxwriter leaves a rotation of 0 unwritten, which lets an application
 // turn crowded category labels. Horizontal labels are fixed in the written
-// chart parts of the given numbers (chart1.xml, ...).
+// chart parts of the given numbers (chart1.xml, ...). A file that cannot be
+// read or written leaves error empty: the disk is to blame.
 bool make_labels_horizontal(const QString& file, const std::vector<int>& charts, QString& error) {
     if (charts.empty())
         return true;
     DocxPackage package;
-    if (!package.read_file(file)) {
-        error = package.error_string();
+    if (!package.read_file(file))
         return false;
-    }
     const QByteArray plain = "<a:bodyPr/>";
     for (int number : charts) {
         const QString name = QStringLiteral("xl/charts/chart%1.xml").arg(number);
@@ -52,11 +53,7 @@ bool make_labels_horizontal(const QString& file, const std::vector<int>& charts,
         xml.replace(body, plain.size(), "<a:bodyPr rot=\"0\" vert=\"horz\"/>");
         package.set_part(name, xml);
     }
-    if (!package.save(file)) {
-        error = package.error_string();
-        return false;
-    }
-    return true;
+    return package.save(file);
 }
 
 struct WorkbookCloser {
@@ -326,13 +323,9 @@ bool WorkbookWriter::write_file(const QString& path, QString& error) const {
         error = QStringLiteral("无法写入工作簿内容（%1）").arg(lxw_text(status));
         return false;
     }
-    const lxw_error closed = workbook_close(workbook.release());
-    if (closed != LXW_NO_ERROR) {
-        error = QStringLiteral("无法写入文件 %1（%2）")
-                    .arg(QDir::toNativeSeparators(path), lxw_text(closed));
-        return false;
-    }
-    return true;
+    // Writing the file happens here; its failure is explained from the disk
+    // (error left empty), since libxlsxwriter's own words are English.
+    return workbook_close(workbook.release()) == LXW_NO_ERROR;
 }
 
 WorkbookSave WorkbookWriter::save(const QString& path) const {
@@ -366,19 +359,12 @@ WorkbookSave WorkbookWriter::save(const QString& path) const {
     if (!target.absoluteDir().exists())
         return failure(QStringLiteral("文件夹不存在，无法保存 %1").arg(shown));
 
-    // A new file of a unique name beside the target, so that the rename
-    // below stays in one file system and nothing half-written ever carries
-    // the target's name.
-    QString temporary;
-    {
-        QTemporaryFile reserve(
-            target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            return failure(QStringLiteral("无法在文件夹中写入文件 %1（%2）")
-                               .arg(shown, reserve.errorString()));
-        temporary = reserve.fileName();
-    }
+    // libxlsxwriter misses short writes of its own, so what it wrote beside
+    // the target counts only once it reads back whole; nothing half-written
+    // ever carries the target's name.
+    PendingFile pending(path);
+    if (pending.temporary_path().isEmpty())
+        return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, pending.reason()));
     std::vector<int> horizontal;
     int number = 0;
     for (const Sheet& sheet : m_sheets)
@@ -388,20 +374,59 @@ WorkbookSave WorkbookWriter::save(const QString& path) const {
                 horizontal.push_back(number);
         }
     QString error;
-    if (!write_file(temporary, error) || !make_labels_horizontal(temporary, horizontal, error)) {
-        QFile::remove(temporary);
-        return failure(error);
+    if (!write_file(pending.temporary_path(), error) ||
+        !make_labels_horizontal(pending.temporary_path(), horizontal, error)) {
+        if (!error.isEmpty())
+            return failure(error);
+        return failure(
+            QStringLiteral("无法保存文件 %1（%2）").arg(shown, pending.failure_reason(0)));
     }
-    QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    // QFile::rename never replaces an existing file.
-    QFile written(temporary);
-    if (!written.rename(path)) {
-        const QString reason = written.errorString();
-        QFile::remove(temporary);
-        if (QFileInfo(path).exists())
+    if (!reads_back_whole(pending.temporary_path()))
+        return failure(
+            QStringLiteral("无法保存文件 %1（%2）").arg(shown, pending.failure_reason(0)));
+    const WholeFileWrite committed = pending.commit(PendingFile::Target::keep_existing);
+    if (!committed.ok) {
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             return failure(QStringLiteral("文件 %1 已存在，不会覆盖它").arg(shown));
-        return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, reason));
+        return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, committed.reason));
     }
     return {true, {}};
+}
+
+bool WorkbookWriter::reads_back_whole(const QString& path) const {
+    WorkbookReader reader;
+    if (!reader.open(path) || !reader.unreadable_part().isEmpty())
+        return false;
+    if (reader.sheet_names().size() != qsizetype(m_sheets.size()))
+        return false;
+    for (const Sheet& sheet : m_sheets) {
+        if (!sheet.charts.empty() && !reader.chart(sheet.name))
+            return false;
+        const std::optional<std::map<CellRef, SavedCell>> saved = reader.cells(sheet.name);
+        if (!saved)
+            return false;
+        for (const auto& [ref, cell] : sheet.cells) {
+            const auto found = saved->find(ref);
+            if (found == saved->end())
+                return false;
+            const SavedCell& back = found->second;
+            switch (cell.kind) {
+            case Cell::Kind::text:
+                if (back.value != SheetValue::of(cell.text))
+                    return false;
+                break;
+            case Cell::Kind::number:
+                // stored with 16 significant digits, so equal up to the 16th
+                if (!back.value.is_number() || std::abs(back.value.number - cell.number) >
+                                                   1e-15 * std::max(1.0, std::abs(cell.number)))
+                    return false;
+                break;
+            case Cell::Kind::formula:
+                if (back.formula.isEmpty() || back.value.kind == SheetValue::Kind::empty)
+                    return false;
+                break;
+            }
+        }
+    }
+    return true;
 }

@@ -54,7 +54,8 @@ class WorkbookWriter {
     std::optional<SheetValue> value(int sheet, CellRef cell, QString* error = nullptr) const;
 
     // Writes the workbook to path completely or not at all: into a new
-    // temporary file beside it, then renamed. Never replaces an existing file.
+    // temporary file beside it, read back whole, then renamed. Never replaces
+    // an existing file (nor a link of that name).
     WorkbookSave save(const QString& path) const;
 
   private:
@@ -81,6 +82,8 @@ class WorkbookWriter {
     std::optional<SheetValue> computed(const Sheet& sheet, CellRef cell,
                                        std::vector<CellRef>& in_progress, QString& error) const;
     bool write_file(const QString& path, QString& error) const;
+    // The zip opens, every XML part parses and every cell written is there.
+    bool reads_back_whole(const QString& path) const;
     Sheet* sheet_at(int index);
 
     std::vector<Sheet> m_sheets;

@@ -1,7 +1,8 @@
 #include "platform/word/docx_package.h"
 
+#include "common/whole_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -235,14 +236,9 @@ bool DocxPackage::save(const QString& path) {
     const QByteArray bytes = zip_data();
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
-        file.cancelWriting();
+    const WholeFileWrite written = write_whole_file(path, bytes);
+    if (!written.ok) {
+        m_error = QStringLiteral("无法写入 %1：%2").arg(path, written.reason);
         return false;
     }
     return true;

@@ -1,10 +1,11 @@
 #include "platform/word/pdf_conversion.h"
 
+#include "common/whole_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -109,8 +110,8 @@ PdfConversion convert_to_pdf(const QString& document_path, const QString& output
     const QByteArray pdf = converted.readAll();
 
     const QString pdf_path = QDir(output_folder).absoluteFilePath(pdf_name);
-    QSaveFile target(pdf_path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(pdf) != pdf.size() || !target.commit())
-        return failure(QStringLiteral("无法写入 %1：%2").arg(pdf_path, target.errorString()));
+    const WholeFileWrite written = write_whole_file(pdf_path, pdf);
+    if (!written.ok)
+        return failure(QStringLiteral("无法写入 %1：%2").arg(pdf_path, written.reason));
     return PdfConversion{true, pdf_path, QString()};
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +26,9 @@ class TstCliReport : public QObject {
     void course_names();
     void replaces_older_files();
     void unwritable_target();
+    void links_are_replaced();
+    void size_limits_data();
+    void size_limits();
     void template_lookup_data();
     void template_lookup();
     void refusals_data();
@@ -37,7 +41,9 @@ class TstCliReport : public QObject {
         QStringList out; // the lines printed
         QString err;
     };
-    Run run_cli(const QStringList& arguments, bool offscreen = true) const;
+    // limit_kib: a file-size limit (ulimit -f) with SIGXFSZ ignored, as on a
+    // disk that fills up; 0 for none.
+    Run run_cli(const QStringList& arguments, bool offscreen = true, int limit_kib = 0) const;
     QString dir(const QString& name) const { return m_scratch->filePath(name); }
 
     // Per test: settings, working folder and files of its own.
@@ -48,6 +54,11 @@ namespace {
 
 QString fixture(const QString& name) {
     return QStringLiteral(QUORVEL_CLI_FIXTURES "/") + name;
+}
+
+QByteArray test_contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool write_file(const QString& path, const QByteArray& bytes) {
@@ -89,9 +100,41 @@ QStringList sheets_of(const QString& path) {
     return reader.open(path) ? reader.sheet_names() : QStringList();
 }
 
+// What is wrong with a written file, read as a user's program would; empty
+// when it is whole.
+QString damage_of(const QString& path) {
+    if (path.endsWith(QStringLiteral(".docx"))) {
+        WordDocument document;
+        return document.open(path) ? QString() : document.error_string();
+    }
+    if (path.endsWith(QStringLiteral(".xlsx"))) {
+        WorkbookReader reader;
+        if (!reader.open(path))
+            return reader.error_string();
+        if (!reader.unreadable_part().isEmpty())
+            return reader.unreadable_part();
+        return reader.sheet_names().isEmpty() || !reader.cells(reader.sheet_names()[0])
+                   ? QStringLiteral("no sheet")
+                   : QString();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.readAll();
+    // a bitmap holds its own size at offset 2
+    if (bytes.size() < 6 || !bytes.startsWith("BM"))
+        return QStringLiteral("not a bitmap");
+    const quint32 stated = quint8(bytes[2]) | quint8(bytes[3]) << 8 | quint8(bytes[4]) << 16 |
+                           quint32(quint8(bytes[5])) << 24;
+    if (stated != quint32(bytes.size()))
+        return QStringLiteral("%1 of %2 bytes").arg(bytes.size()).arg(stated);
+    return QImage::fromData(bytes).isNull() ? QStringLiteral("does not decode") : QString();
+}
+
 } // namespace
 
-TstCliReport::Run TstCliReport::run_cli(const QStringList& arguments, bool offscreen) const {
+TstCliReport::Run TstCliReport::run_cli(const QStringList& arguments, bool offscreen,
+                                        int limit_kib) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch->path());
@@ -104,7 +147,16 @@ TstCliReport::Run TstCliReport::run_cli(const QStringList& arguments, bool offsc
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir(QStringLiteral("work")));
-    process.start(QStringLiteral(QUORVEL_CLI), arguments);
+    if (limit_kib > 0)
+        process.start(
+            QStringLiteral("/bin/bash"),
+            QStringList{
+                QStringLiteral("-c"),
+                QStringLiteral("ulimit -f %1; trap '' XFSZ; exec \"$0\" \"$@\"").arg(limit_kib),
+                QStringLiteral(QUORVEL_CLI)} +
+                arguments);
+    else
+        process.start(QStringLiteral(QUORVEL_CLI), arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -206,6 +258,16 @@ void TstCliReport::course_names_data() {
     QTest::newRow("a leading dot")
         << QStringLiteral(".hidden") << QStringLiteral("_hiddenQuorvel.docx");
     QTest::newRow("no course") << QString() << QStringLiteral("Quorvel.docx");
+    // One name holds 255 bytes: the course is cut at a character so that
+    // "Quorvel.docx" (12 bytes) still fits.
+    QTest::newRow("a long course of three-byte characters")
+        << QString(90, u'数') << QString(81, u'数') + QStringLiteral("Quorvel.docx");
+    QTest::newRow("a long course of four-byte characters")
+        << QString::fromUtf8(QByteArray("\xf0\x9d\x94\xb8").repeated(70))
+        << QString::fromUtf8(QByteArray("\xf0\x9d\x94\xb8").repeated(60)) +
+               QStringLiteral("Quorvel.docx");
+    QTest::newRow("a long course of letters")
+        << QString(300, u'a') << QString(243, u'a') + QStringLiteral("Quorvel.docx");
 }
 
 void TstCliReport::course_names() {
@@ -265,6 +327,64 @@ void TstCliReport::unwritable_target() {
     QCOMPARE(entries(out), sorted(report_files(QStringLiteral("Quorvel.docx"))));
     QCOMPARE(entries(QDir(out).filePath(QStringLiteral("book1.xlsx"))),
              QStringList{QStringLiteral("inside")});
+}
+
+// Links planted under the files' names are replaced by the new files; the
+// files they point at stay as they were.
+void TstCliReport::links_are_replaced() {
+    const QString out = dir(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    const QString victim = dir(QStringLiteral("victim"));
+    QVERIFY(write_file(victim, "someone else's file"));
+    const QStringList names = report_files(QStringLiteral("英语Quorvel.docx"));
+    for (const QString& name : names)
+        QVERIFY(QFile::link(victim, QDir(out).filePath(name)));
+    const Run run =
+        run_cli({QStringLiteral("report"), fixture(QStringLiteral("class.txt")),
+                 QStringLiteral("--out"), out, QStringLiteral("--course"), QStringLiteral("英语")});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(test_contents(victim), QByteArray("someone else's file"));
+    for (const QString& name : names) {
+        const QFileInfo written(QDir(out).filePath(name));
+        QVERIFY2(!written.isSymLink() && written.isFile(), qPrintable(name));
+        QVERIFY2(damage_of(written.filePath()).isEmpty(), qPrintable(name));
+    }
+    QCOMPARE(entries(out), sorted(names));
+}
+
+// Under a file-size limit the command lists only complete files, says which
+// ones it could not write and why, exits 1, and leaves no work files behind.
+void TstCliReport::size_limits_data() {
+    QTest::addColumn<int>("limit_kib");
+    for (int limit : {4, 8, 12, 40, 100, 150, 160, 400})
+        QTest::addRow("%d KiB", limit) << limit;
+}
+
+void TstCliReport::size_limits() {
+    QFETCH(int, limit_kib);
+    const QString out = dir(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    const Run run = run_cli({QStringLiteral("report"), fixture(QStringLiteral("class.txt")),
+                             QStringLiteral("--out"), out},
+                            true, limit_kib);
+    QVERIFY2(run.status == 0 || run.status == 1, qPrintable(run.err));
+    const QStringList names = report_files(QStringLiteral("Quorvel.docx"));
+    QStringList listed;
+    for (const QString& name : names) {
+        const QString path = QDir(out).filePath(name);
+        if (run.out.contains(path)) {
+            listed << name;
+            QVERIFY2(damage_of(path).isEmpty(), qPrintable(name + u' ' + damage_of(path)));
+        } else {
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(name));
+            QVERIFY2(run.err.contains(path + QStringLiteral("：")), qPrintable(run.err));
+        }
+    }
+    QCOMPARE(run.status, listed.size() == names.size() ? 0 : 1);
+    if (listed.size() < names.size())
+        QVERIFY2(run.err.contains(QStringLiteral("磁盘空间不足")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("图片无法编码")), qPrintable(run.err));
+    QCOMPARE(entries(out), sorted(listed));
 }
 
 // The program's own order: the registered installation folder, then the
