@@ -19,11 +19,14 @@ namespace {
 QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
 
 // New files get what a plain open() would give: 0666 (0777 for a program)
-// less the umask. A replaced regular file keeps its own mode.
+// less the umask. A replaced regular file keeps its own mode, and a program
+// becomes runnable by whoever may read it.
 mode_t mode_for(const QString& target, FileMode mode) {
     struct stat old {};
-    if (::lstat(local_path(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        return old.st_mode & 07777;
+    if (::lstat(local_path(target).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        const mode_t kept = old.st_mode & 07777;
+        return mode == FileMode::Executable ? kept | ((kept & 0444) >> 2) : kept;
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return (mode == FileMode::Executable ? 0777 : 0666) & ~mask;

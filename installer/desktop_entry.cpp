@@ -2,8 +2,6 @@
 
 #include "installer/install_step.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // A string value of a desktop entry: backslash and control characters
@@ -25,8 +23,9 @@ QString string_value(const QString& text) {
     return escaped;
 }
 
-// The program path as one quoted argument of Exec, so blanks and shell
-// characters in the folder stay part of the path and "%" is no field code.
+// The program path as one quoted argument of Exec, so blanks, "$" and other
+// shell characters in the folder stay part of the path and "%" is no field
+// code.
 QString exec_argument(const QString& path) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : path) {
@@ -43,27 +42,7 @@ QString exec_argument(const QString& path) {
 
 } // namespace
 
-QString expand_environment(const QString& text) {
-    static const QRegularExpression variable(
-        QStringLiteral("\\$\\{([A-Za-z_][A-Za-z0-9_]*)\\}|\\$([A-Za-z_][A-Za-z0-9_]*)"));
-    QString expanded;
-    qsizetype done = 0;
-    for (QRegularExpressionMatchIterator it = variable.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        expanded += text.mid(done, match.capturedStart() - done);
-        const QString name = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
-        const QByteArray local_name = name.toLocal8Bit();
-        if (qEnvironmentVariableIsSet(local_name.constData()))
-            expanded += qEnvironmentVariable(local_name.constData());
-        else
-            expanded += match.captured(0);
-        done = match.capturedEnd();
-    }
-    return expanded + text.mid(done);
-}
-
-QString desktop_entry_text(const QString& install_folder) {
-    const QString folder = expand_environment(install_folder);
+QString desktop_entry_text(const QString& folder) {
     const QString target = path_in_folder(folder, program_file_name);
     const QString icon = path_in_folder(folder, icon_file_name);
     return QStringLiteral("[Desktop Entry]\n"

@@ -2,11 +2,8 @@
 
 #include <QString>
 
-// The text with $NAME and ${NAME} replaced by the process environment's
-// values; names that are not set stay as written.
-QString expand_environment(const QString& text);
-
 // The XDG desktop entry that starts the program installed in the folder:
-// target and working folder with environment variables expanded, the icon
-// next to the program.
+// target, working folder and the icon next to the program, each naming the
+// folder literally ("$HOME" in a folder's name is part of the name, not a
+// variable), quoted so no launcher expands anything in it.
 QString desktop_entry_text(const QString& install_folder);

@@ -82,7 +82,8 @@ void Form3::Command1_Click() {
 }
 
 void Form3::Command2_Click(int /*index*/) {
-    if (Text1->text().isEmpty()) {
+    // blanks alone name no folder
+    if (Text1->text().trimmed().isEmpty()) {
         Command4->setFocus(Qt::OtherFocusReason);
         return;
     }

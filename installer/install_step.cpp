@@ -1,6 +1,7 @@
 #include "installer/install_step.h"
 
 #include "common/gbk_codec.h"
+#include "common/whole_file.h"
 #include "installer/desktop_entry.h"
 #include "installer/program_icon.h"
 #include "platform/registry/registry.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -19,33 +19,19 @@ bool is_separator(QChar c) {
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
-// Writes the whole file through a temporary file in the same folder, so an
-// older, longer file is either replaced completely or left as it was.
-bool write_whole_file(const QString& path, const QByteArray& bytes, bool executable) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return false;
-    if (!executable)
-        return true;
-    return QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner |
-                                           QFile::ExeGroup | QFile::ExeOther);
-}
-
-QString write_failure(const QString& path) {
-    return QStringLiteral("无法写入文件“%1”，安装没有完成。").arg(QDir::toNativeSeparators(path));
+QString write_failure(const QString& path, const QString& reason) {
+    return QStringLiteral("无法写入文件“%1”：%2安装没有完成。")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 std::optional<QString> folder_refusal(const QString& folder) {
     if (folder.isEmpty())
         return QStringLiteral("请选择安装路径。");
     if (encode_gb18030(folder).size() > longest_folder_bytes)
-        return QStringLiteral("安装路径“%1”太长，请选择一个较短的路径。").arg(folder);
+        return QStringLiteral("安装路径“%1”太长（最多%2个字节，一个汉字算2个字节），"
+                              "请选择一个较短的路径。")
+            .arg(folder)
+            .arg(longest_folder_bytes);
     return std::nullopt;
 }
 
@@ -55,6 +41,15 @@ bool make_install_folder(const QString& folder) {
     if (info.isDir())
         return true;
     return QDir().mkdir(folder);
+}
+
+// "~" and "~/..." only, as a shell reads them.
+QString with_home_expanded(const QString& folder) {
+    if (folder == QLatin1String("~"))
+        return QDir::homePath();
+    if (folder.startsWith(QLatin1String("~/")))
+        return path_in_folder(QDir::homePath(), folder.mid(2));
+    return folder;
 }
 
 QByteArray icon_png() {
@@ -86,10 +81,17 @@ QString path_in_folder(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
+QString installation_folder_for(const QString& typed) {
+    const QString folder = with_home_expanded(typed.trimmed());
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder))
+        return folder_without_trailing_separator(folder);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+}
+
 InstallResult install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
                               const std::function<void(const QString&)>& on_written) {
     InstallResult result;
-    result.folder = folder_without_trailing_separator(request.folder);
+    result.folder = installation_folder_for(request.folder);
     const QString& folder = result.folder;
     if (const std::optional<QString> refusal = folder_refusal(folder)) {
         result.message = *refusal;
@@ -113,26 +115,36 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
                 QStringLiteral("安装程序缺少文件“%1”，请重新获取安装程序。").arg(file.file_name);
             return result;
         }
-        if (!write_whole_file(path, source.readAll(), file.executable)) {
-            result.message = write_failure(path);
+        const WholeFileWrite write = write_whole_file(
+            path, source.readAll(), file.executable ? FileMode::Executable : FileMode::Normal);
+        if (!write.ok) {
+            result.message = write_failure(path, write.reason);
             return result;
         }
         written(path);
     }
     const QString icon_path = path_in_folder(folder, icon_file_name);
-    if (!write_whole_file(icon_path, icon_png(), false)) {
-        result.message = write_failure(icon_path);
+    const WholeFileWrite icon_write = write_whole_file(icon_path, icon_png());
+    if (!icon_write.ok) {
+        result.message = write_failure(icon_path, icon_write.reason);
         return result;
     }
     written(icon_path);
 
     if (request.make_shortcut) {
         const QString entry_path = path_in_folder(request.desktop_folder, desktop_entry_file_name);
-        // A launcher on the desktop must be executable to be started from there.
-        if (!QDir().mkpath(request.desktop_folder) ||
-            !write_whole_file(entry_path, desktop_entry_text(folder).toUtf8(), true)) {
-            result.message = QStringLiteral("无法在桌面上建立快捷方式“%1”，安装没有完成。")
+        if (!QDir().mkpath(request.desktop_folder)) {
+            result.message = QStringLiteral("无法在桌面上建立快捷方式“%1”：桌面文件夹不能创建。"
+                                            "安装没有完成。")
                                  .arg(QDir::toNativeSeparators(entry_path));
+            return result;
+        }
+        // A launcher on the desktop must be executable to be started from there.
+        const WholeFileWrite entry_write =
+            write_whole_file(entry_path, desktop_entry_text(folder).toUtf8(), FileMode::Executable);
+        if (!entry_write.ok) {
+            result.message = QStringLiteral("无法在桌面上建立快捷方式“%1”：%2安装没有完成。")
+                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.reason);
             return result;
         }
         written(entry_path);

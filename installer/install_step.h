@@ -42,6 +42,13 @@ constexpr int longest_folder_bytes = 249;
 // single separators; "/" itself stays.
 QString folder_without_trailing_separator(const QString& typed);
 
+// The folder installed into and recorded for what the user typed: blanks
+// around it dropped (the program drops them when it reads the registry), a
+// leading "~" for the home folder, a relative folder taken from the working
+// folder (the program starts from elsewhere), no trailing "/". "$NAME" is
+// part of the name and stays as typed.
+QString installation_folder_for(const QString& typed);
+
 // The folder box text for a folder chosen in the browse dialog: a root
 // ("/", "D:/") gets "Quorvel" appended, any other folder "/Quorvel".
 QString folder_from_browse(const QString& chosen);
@@ -49,10 +56,11 @@ QString folder_from_browse(const QString& chosen);
 // "folder/name" with exactly one separator between them.
 QString path_in_folder(const QString& folder, const QString& name);
 
-// Creates the folder (one level), writes the payload in its order and the
-// program's icon, makes the desktop entry when asked and only then records
-// the folder in the registry, so a failed installation leaves the recorded
-// folder as it was. Each file is replaced as a whole or left untouched.
-// on_written is told the path of every file written.
+// Creates the folder given by installation_folder_for (one level), writes the
+// payload in its order and the program's icon, makes the desktop entry when
+// asked and only then records the folder in the registry, so a failed
+// installation leaves the recorded folder as it was. Each file is replaced as
+// a whole or left untouched; a link at its name is replaced, not followed.
+// on_written is told the path of every file once it is complete.
 InstallResult install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
                               const std::function<void(const QString&)>& on_written = {});

@@ -10,14 +10,6 @@ namespace {
 
 const QString usage = QStringLiteral("用法：QuorvelSetup --install 目录 [--shortcut] [--run]");
 
-// The folder as the registry should hold it: a relative one is taken from
-// the current folder, since the program starts from elsewhere.
-QString absolute_folder(const QString& folder) {
-    if (folder.isEmpty() || QDir::isAbsolutePath(folder))
-        return folder;
-    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-}
-
 } // namespace
 
 int run_unattended(const QStringList& arguments, const QList<PayloadFile>& payload,
@@ -39,7 +31,7 @@ int run_unattended(const QStringList& arguments, const QList<PayloadFile>& paylo
     }
 
     InstallRequest request;
-    request.folder = absolute_folder(parser.value(install_option));
+    request.folder = parser.value(install_option);
     request.make_shortcut = parser.isSet(shortcut_option);
     request.desktop_folder = desktop_folder;
     const InstallResult result = install_quorvel(request, payload, [&out](const QString& path) {

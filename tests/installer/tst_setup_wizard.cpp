@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,7 @@ class TestSetupWizard : public QObject {
     void folder_prompt();
     void browse_data();
     void browse();
+    void empty_folder_box_data();
     void empty_folder_box();
     void install_data();
     void install();
@@ -181,7 +183,14 @@ void TestSetupWizard::browse() {
     QCOMPARE(page->Text1->text(), folder_box);
 }
 
+void TestSetupWizard::empty_folder_box_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks only") << QStringLiteral("   ");
+}
+
 void TestSetupWizard::empty_folder_box() {
+    QFETCH(QString, typed);
     Wizard wizard;
     wizard.press(QStringLiteral("next"));
     wizard.press(QStringLiteral("agree"));
@@ -189,6 +198,7 @@ void TestSetupWizard::empty_folder_box() {
     page->show();
     page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(page));
+    page->Text1->setText(typed);
     page->Text1->setFocus();
 
     wizard.press(QStringLiteral("ok"));
@@ -199,32 +209,51 @@ void TestSetupWizard::empty_folder_box() {
 }
 
 void TestSetupWizard::install_data() {
-    QTest::addColumn<QString>("typed"); // below the fixture's folder
+    // "@" stands for the fixture's folder, which is also the working folder.
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("installs");
+    QTest::addColumn<QString>("blocked"); // a folder standing where a file must go
+    QTest::addColumn<QString>("failure"); // what the message says; empty: installs
 
-    QTest::newRow("new folder") << QStringLiteral("/Quorvel") << QStringLiteral("/Quorvel") << true;
+    QTest::newRow("new folder") << QStringLiteral("@/Quorvel") << QStringLiteral("@/Quorvel")
+                                << QString() << QString();
     QTest::newRow("trailing slash")
-        << QStringLiteral("/Quorvel/") << QStringLiteral("/Quorvel") << true;
+        << QStringLiteral("@/Quorvel/") << QStringLiteral("@/Quorvel") << QString() << QString();
+    QTest::newRow("blanks around")
+        << QStringLiteral("  @/Quorvel  ") << QStringLiteral("@/Quorvel") << QString() << QString();
+    QTest::newRow("relative") << QStringLiteral("Quorvel") << QStringLiteral("@/Quorvel")
+                              << QString() << QString();
     QTest::newRow("parent missing")
-        << QStringLiteral("/no/Quorvel") << QStringLiteral("/no/Quorvel") << false;
+        << QStringLiteral("@/no/Quorvel") << QStringLiteral("@/no/Quorvel") << QString()
+        << QStringLiteral("@/no/Quorvel");
+    QTest::newRow("template cannot be written")
+        << QStringLiteral("@/Quorvel") << QStringLiteral("@/Quorvel")
+        << QStringLiteral("Quorvel表.docx")
+        << QStringLiteral(
+               "无法写入文件“@/Quorvel/Quorvel表.docx”：已有同名的文件夹。安装没有完成。");
 }
 
 void TestSetupWizard::install() {
     QFETCH(QString, typed);
     QFETCH(QString, folder);
-    QFETCH(bool, installs);
+    QFETCH(QString, blocked);
+    QFETCH(QString, failure);
 
     Wizard wizard;
     const QString base = wizard.files.root.path();
+    const QString used = folder.replace(QLatin1Char('@'), base);
+    if (!blocked.isEmpty())
+        QVERIFY(QDir().mkpath(used + QLatin1Char('/') + blocked));
     QVERIFY(write_registry_value(QStringLiteral("path"), QStringLiteral("/earlier/place")));
+    const QString saved_current = QDir::currentPath();
+    QDir::setCurrent(base);
     wizard.press(QStringLiteral("next"));
     wizard.press(QStringLiteral("agree"));
-    wizard.page<Form3>()->Text1->setText(base + typed);
+    wizard.page<Form3>()->Text1->setText(typed.replace(QLatin1Char('@'), base));
     wizard.press(QStringLiteral("ok"));
+    QDir::setCurrent(saved_current);
 
-    const QString used = base + folder;
-    if (installs) {
+    if (failure.isEmpty()) {
         QCOMPARE(wizard.shown(), QStringLiteral("finish"));
         QVERIFY(wizard.dialogs.calls.isEmpty());
         QCOMPARE(wizard.module.install_folder, used);
@@ -232,15 +261,18 @@ void TestSetupWizard::install() {
         QVERIFY(QFileInfo(used + QStringLiteral("/Quorvel")).isExecutable());
         return;
     }
-    // The failure is told, the page stays and the recorded folder is kept.
+    // The failure is told, the page stays (it never says the installation is
+    // finished) and the recorded folder is kept.
     QCOMPARE(wizard.shown(), QStringLiteral("folder"));
     const QList<MessageRequest> shown = wizard.dialogs.messages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QStringLiteral("安装失败"));
     QCOMPARE(shown[0].icon, MessageIcon::critical);
-    QVERIFY2(shown[0].text.contains(used), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(failure.replace(QLatin1Char('@'), base)),
+             qPrintable(shown[0].text));
     QCOMPARE(read_registry_value(QStringLiteral("path")), QStringLiteral("/earlier/place"));
-    QVERIFY(!QFileInfo::exists(used));
+    if (blocked.isEmpty())
+        QVERIFY(!QFileInfo::exists(used));
 }
 
 void TestSetupWizard::run_after_install_data() {
