@@ -3,7 +3,8 @@
 # QuorvelSetup (which also records the folder for the program) and starts it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/install-deps.sh"
+# The desktop LibreOffice applications, so the report and workbooks open in them.
+bash "$here/scripts/install-deps.sh" --desktop
 
 build="$here/build-release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
