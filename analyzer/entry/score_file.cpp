@@ -5,12 +5,12 @@
 #include "common/number_format.h"
 #include "common/numeric.h"
 #include "common/rounding.h"
+#include "common/text_decoding.h"
+#include "common/whole_file.h"
 
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 #include <QStringView>
 
 #include <algorithm>
@@ -59,11 +59,15 @@ QString quoted(QStringView text) {
 }
 
 // The lines of a file one after the other, without their line ends (LF or
-// CR LF). GB18030 never uses the bytes LF and CR inside a character, so the
-// bytes can be split before decoding.
+// CR LF; lone CRs are made LF before). Neither GB18030 nor UTF-8 uses the
+// bytes LF and CR inside a character, so the bytes can be split before
+// decoding. A UTF-8 byte-order mark at the start is skipped.
 class LineReader {
   public:
-    explicit LineReader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit LineReader(const QByteArray& bytes)
+        : m_bytes(bytes), m_encoding(text_file_encoding(bytes)), m_pos(m_encoding.bom_size) {}
+
+    TextEncoding encoding() const { return m_encoding.encoding; }
 
     // The next line; nullopt after the last one. A file ending in a line end
     // has one more, empty, line.
@@ -98,11 +102,12 @@ class LineReader {
 
   private:
     const QByteArray& m_bytes;
+    TextFileEncoding m_encoding;
     qsizetype m_pos = 0;
 };
 
-std::optional<QString> decode_line(QByteArrayView line) {
-    return decode_gb18030_strict(QByteArray::fromRawData(line.data(), line.size()));
+std::optional<QString> decode_line(QByteArrayView line, TextEncoding encoding) {
+    return decode_text_strict(line, encoding);
 }
 
 QString undecodable_line(int line) {
@@ -186,9 +191,10 @@ std::optional<QString> read_student(QStringView line, int line_number, int quest
 }
 
 // The general reading of one student line's bytes.
-std::optional<QString> read_student_bytes(QByteArrayView bytes, int line_number, int question_count,
+std::optional<QString> read_student_bytes(QByteArrayView bytes, TextEncoding encoding,
+                                          int line_number, int question_count,
                                           std::vector<double>& scores) {
-    const std::optional<QString> line = decode_line(bytes);
+    const std::optional<QString> line = decode_line(bytes, encoding);
     if (!line)
         return undecodable_line(line_number);
     return read_student(*line, line_number, question_count, scores);
@@ -309,7 +315,7 @@ std::optional<ScoreFileRead> start_reading(const QByteArray& bytes, LineReader& 
         return refused(QStringLiteral("课程的题数或人数不对，无法导入。"), 0);
     if (bytes.isEmpty())
         return refused(QStringLiteral("文件是空的，没有满分值。"), 0);
-    const std::optional<QString> header = decode_line(*lines.next());
+    const std::optional<QString> header = decode_line(*lines.next(), lines.encoding());
     if (!header)
         return refused(undecodable_line(1), 1);
     if (const auto error = read_header(*header, question_count, texts))
@@ -391,6 +397,21 @@ qsizetype empty_end_start(const QByteArray& bytes) {
     return i;
 }
 
+// How many student lines the file holds, up to student_count: the lines
+// from first on, without the empty ones at the very end. Every one of them
+// must be read, or the file is refused rather than loaded in part.
+qsizetype student_lines_held(const QByteArray& bytes, qsizetype first, int student_count) {
+    const qsizetype end = empty_end_start(bytes);
+    if (first >= end)
+        return 0;
+    const char* const data = bytes.constData();
+    return std::min<qsizetype>(student_count, 1 + line_end_count(data + first, data + end));
+}
+
+QString unread_line(int line) {
+    return QStringLiteral("第%1行：这一行的成绩没有读出，文件未导入。").arg(line);
+}
+
 // One thread's share of the student lines: those that start in
 // [begin, end), of which the first `lines` are read into rows first_row + 1
 // onwards.
@@ -404,7 +425,7 @@ struct Chunk {
 };
 
 // Reads the chunk's lines into the columns, stopping at the first refused one.
-void read_chunk(const QByteArray& bytes, Chunk& chunk, int question_count,
+void read_chunk(const QByteArray& bytes, TextEncoding encoding, Chunk& chunk, int question_count,
                 const ShortDecimals& short_decimals, double* const* column_data) {
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
@@ -423,7 +444,8 @@ void read_chunk(const QByteArray& bytes, Chunk& chunk, int question_count,
             // The header is line 1.
             const int line_number = int(row) + 1;
             general.clear();
-            if (auto error = read_student_bytes(line, line_number, question_count, general)) {
+            if (auto error =
+                    read_student_bytes(line, encoding, line_number, question_count, general)) {
                 chunk.error = std::move(error);
                 chunk.error_line = line_number;
                 return;
@@ -438,9 +460,9 @@ void read_chunk(const QByteArray& bytes, Chunk& chunk, int question_count,
 // The student lines from `first` on, shared out among `threads` threads at
 // line boundaries: the line ends are counted in parallel first, so that each
 // thread knows its rows and writes them straight into the columns.
-ScoreColumnsRead read_students_in_parallel(const QByteArray& bytes, qsizetype first,
-                                           int question_count, int student_count, int threads,
-                                           QStringList&& texts) {
+ScoreColumnsRead read_students_in_parallel(const QByteArray& bytes, TextEncoding encoding,
+                                           qsizetype first, int question_count, int student_count,
+                                           int threads, QStringList&& texts) {
     ScoreColumnsRead read;
     const char* const data = bytes.constData();
     first = std::min(first, bytes.size()); // past the end when the header is the last line
@@ -489,7 +511,7 @@ ScoreColumnsRead read_students_in_parallel(const QByteArray& bytes, qsizetype fi
 
     const ShortDecimals short_decimals;
     run_tasks(threads, [&](int i) {
-        read_chunk(bytes, chunks[std::size_t(i)], question_count, short_decimals,
+        read_chunk(bytes, encoding, chunks[std::size_t(i)], question_count, short_decimals,
                    column_data.data());
     });
     for (int i = 0; i < threads; ++i) {
@@ -500,6 +522,64 @@ ScoreColumnsRead read_students_in_parallel(const QByteArray& bytes, qsizetype fi
             return read;
         }
     }
+    read.ok = true;
+    read.full_mark_texts = std::move(texts);
+    read.students = int(students);
+    read.columns = std::move(columns);
+    return read;
+}
+
+// parse_score_columns on bytes whose line ends are CR LF or LF; held is set
+// to the number of student lines the file holds, up to student_count.
+ScoreColumnsRead read_score_columns(const QByteArray& bytes, int question_count, int student_count,
+                                    const ScoreParseOptions& options, qsizetype& held) {
+    ScoreColumnsRead read;
+    const auto refuse = [&read](const ScoreFileRead& refusal) {
+        read.error = refusal.error;
+        read.error_line = refusal.error_line;
+        return read;
+    };
+    LineReader lines(bytes);
+    QStringList texts;
+    if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
+        return refuse(*refusal);
+    held = student_lines_held(bytes, lines.position(), student_count);
+    const int threads = thread_count(options);
+    if (threads > 1 && bytes.size() > options.min_parallel_bytes)
+        return read_students_in_parallel(bytes, lines.encoding(), lines.position(), question_count,
+                                         student_count, threads, std::move(texts));
+
+    // Room for every line, cut to the students read at the end.
+    const std::size_t entries =
+        std::size_t(std::min<qsizetype>(student_count, line_end_count(bytes) + 1)) + 1;
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
+    std::array<double*, max_full_marks> column_data{};
+    for (int q = 0; q < question_count; ++q) {
+        columns[std::size_t(q)].resize(entries); // slot 0 unused
+        column_data[std::size_t(q)] = columns[std::size_t(q)].data();
+    }
+    const ShortDecimals short_decimals;
+    std::array<double, max_full_marks> scores{};
+    std::vector<double> general;
+    std::size_t students = 0;
+    for (int k = 0; k < student_count; ++k) {
+        const std::optional<QByteArrayView> line = lines.next();
+        if (!line || (line->isEmpty() && lines.only_empty_lines_follow()))
+            break;
+        if (!read_plain_student(*line, question_count, short_decimals, scores.data())) {
+            const int line_number = k + 2;
+            general.clear();
+            if (const auto error = read_student_bytes(*line, lines.encoding(), line_number,
+                                                      question_count, general))
+                return refuse(refused(*error, line_number));
+            std::copy(general.begin(), general.end(), scores.begin());
+        }
+        ++students;
+        for (int q = 0; q < question_count; ++q)
+            column_data[std::size_t(q)][students] = scores[std::size_t(q)];
+    }
+    for (std::vector<double>& column : columns)
+        column.resize(students + 1);
     read.ok = true;
     read.full_mark_texts = std::move(texts);
     read.students = int(students);
@@ -525,12 +605,15 @@ QByteArray score_file_bytes(const QStringList& full_mark_texts,
     return encode_gb18030(text);
 }
 
-ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int student_count) {
+ScoreFileRead parse_score_file(const QByteArray& file_bytes, int question_count,
+                               int student_count) {
+    const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
     LineReader lines(bytes);
     ScoreFileRead read;
     if (auto refusal =
             start_reading(bytes, lines, question_count, student_count, read.data.full_mark_texts))
         return *refusal;
+    const qsizetype held = student_lines_held(bytes, lines.position(), student_count);
 
     for (int k = 0; k < student_count; ++k) {
         const std::optional<QByteArrayView> line = lines.next();
@@ -539,10 +622,14 @@ ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int 
             break;
         const int line_number = k + 2;
         std::vector<double> scores;
-        if (const auto error = read_student_bytes(*line, line_number, question_count, scores))
+        if (const auto error =
+                read_student_bytes(*line, lines.encoding(), line_number, question_count, scores))
             return refused(*error, line_number);
         read.data.students.push_back(std::move(scores));
     }
+    if (qsizetype(read.data.students.size()) < held)
+        return refused(unread_line(int(read.data.students.size()) + 2),
+                       int(read.data.students.size()) + 2);
     read.ok = true;
     return read;
 }
@@ -552,65 +639,26 @@ ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count
     return parse_score_columns(bytes, question_count, student_count, ScoreParseOptions());
 }
 
-ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count, int student_count,
-                                     const ScoreParseOptions& options) {
-    ScoreColumnsRead read;
-    const auto refuse = [&read](const ScoreFileRead& refusal) {
-        read.error = refusal.error;
-        read.error_line = refusal.error_line;
-        return read;
-    };
-    LineReader lines(bytes);
-    QStringList texts;
-    if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
-        return refuse(*refusal);
-    const int threads = thread_count(options);
-    if (threads > 1 && bytes.size() > options.min_parallel_bytes)
-        return read_students_in_parallel(bytes, lines.position(), question_count, student_count,
-                                         threads, std::move(texts));
-
-    // Room for every line, cut to the students read at the end.
-    const std::size_t entries =
-        std::size_t(std::min<qsizetype>(student_count, line_end_count(bytes) + 1)) + 1;
-    std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
-    std::array<double*, max_full_marks> column_data{};
-    for (int q = 0; q < question_count; ++q) {
-        columns[std::size_t(q)].resize(entries); // slot 0 unused
-        column_data[std::size_t(q)] = columns[std::size_t(q)].data();
+ScoreColumnsRead parse_score_columns(const QByteArray& file_bytes, int question_count,
+                                     int student_count, const ScoreParseOptions& options) {
+    const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
+    qsizetype held = 0;
+    ScoreColumnsRead read = read_score_columns(bytes, question_count, student_count, options, held);
+    if (read.ok && read.students < held) {
+        const int line = read.students + 2;
+        read = ScoreColumnsRead();
+        read.error = unread_line(line);
+        read.error_line = line;
     }
-    const ShortDecimals short_decimals;
-    std::array<double, max_full_marks> scores{};
-    std::vector<double> general;
-    std::size_t students = 0;
-    for (int k = 0; k < student_count; ++k) {
-        const std::optional<QByteArrayView> line = lines.next();
-        if (!line || (line->isEmpty() && lines.only_empty_lines_follow()))
-            break;
-        if (!read_plain_student(*line, question_count, short_decimals, scores.data())) {
-            const int line_number = k + 2;
-            general.clear();
-            if (const auto error = read_student_bytes(*line, line_number, question_count, general))
-                return refuse(refused(*error, line_number));
-            std::copy(general.begin(), general.end(), scores.begin());
-        }
-        ++students;
-        for (int q = 0; q < question_count; ++q)
-            column_data[std::size_t(q)][students] = scores[std::size_t(q)];
-    }
-    for (std::vector<double>& column : columns)
-        column.resize(students + 1);
-    read.ok = true;
-    read.full_mark_texts = std::move(texts);
-    read.students = int(students);
-    read.columns = std::move(columns);
     return read;
 }
 
 std::optional<int> score_file_full_mark_count(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return std::nullopt;
-    LineReader lines(bytes);
-    const std::optional<QString> header = decode_line(*lines.next());
+    const QByteArray text = with_lone_cr_as_lf(bytes);
+    LineReader lines(text);
+    const std::optional<QString> header = decode_line(*lines.next(), lines.encoding());
     if (!header)
         return std::nullopt;
     return int(std::min<qsizetype>(full_mark_part(*header).count(u';'), INT_MAX));
@@ -669,20 +717,6 @@ ScoreFileRead read_score_file(const QString& path, int question_count, int stude
 }
 
 ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes) {
-    ScoreFileSaved saved;
-    if (path.isEmpty()) {
-        saved.error = QStringLiteral("没有文件名。");
-        return saved;
-    }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        // commit() notices neither a short write nor a failing last flush
-        // (a full disk): either would replace the old file with a cut one
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            file.cancelWriting();
-        saved.ok = file.commit();
-    }
-    if (!saved.ok)
-        saved.error = save_failure_reason(path, bytes.size());
-    return saved;
+    const WholeFileWrite written = write_whole_file(path, bytes);
+    return {written.ok, written.reason};
 }

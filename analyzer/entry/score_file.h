@@ -50,10 +50,13 @@ struct ScoreFileRead {
 };
 
 // Reads a score file for a course of question_count questions (1 to 10) and
-// student_count students. Lines may end with CR LF or LF; empty lines at the
-// very end are ignored; reading stops after student_count student lines, so
-// later lines are not looked at. A file with fewer student lines is a valid
-// partial entry. Everything read is checked before anything is returned.
+// student_count students. The file is GB18030 or UTF-8 (common/
+// text_decoding.h tells them apart). Lines may end with CR LF, LF or CR;
+// empty lines at the very end are ignored; reading stops after student_count
+// student lines, so later lines are not looked at. A file with fewer student
+// lines is a valid partial entry, but every student line up to student_count
+// must be read, or the file is refused. Everything read is checked before
+// anything is returned.
 ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int student_count);
 
 // Opens the file and parses it; files over score_file_size_limit are refused.
@@ -114,6 +117,6 @@ struct ScoreFileSaved {
     QString error;
 };
 
-// Writes the bytes to a temporary file in the same folder and renames it over
-// the old file, so a failed save leaves the previous file as it was.
+// Writes the bytes as the file's whole new content; a failed save leaves the
+// previous file as it was, and a link at the path is replaced, not followed.
 ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes);

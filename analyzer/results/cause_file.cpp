@@ -2,32 +2,28 @@
 
 #include "common/file_failures.h"
 #include "common/gbk_codec.h"
+#include "common/text_decoding.h"
+#include "common/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
+
+#include <optional>
 
 namespace {
 
-// Copies the old file into the new one piece by piece, so a large file is
-// never held in memory whole.
-bool copy_old_contents(const QString& path, QSaveFile& out) {
+// The old contents to be kept in front of the new text; nullopt when the
+// file exists but cannot be read.
+std::optional<QByteArray> old_contents(const QString& path) {
     QFile old(path);
     if (!old.exists())
-        return true;
+        return QByteArray();
     if (!old.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 chunk = 1024 * 1024;
-    while (true) {
-        const QByteArray bytes = old.read(chunk);
-        if (old.error() != QFileDevice::NoError)
-            return false;
-        if (bytes.isEmpty())
-            return true;
-        if (out.write(bytes) != bytes.size())
-            return false;
-    }
+        return std::nullopt;
+    QByteArray bytes = old.readAll();
+    if (old.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -55,7 +51,7 @@ CauseFileRead read_cause_file(const QString& path) {
                          .arg(cause_file_size_limit / (1024 * 1024));
         return read;
     }
-    read.text = decode_gb18030(bytes);
+    read.text = decode_text_file(bytes);
     read.ok = true;
     return read;
 }
@@ -70,20 +66,19 @@ CauseFileSaved append_cause_file(const QString& path, const QString& text) {
         saved.error = QStringLiteral("没有文件名。");
         return saved;
     }
-    const QByteArray entry = cause_file_entry(text);
     const QFileInfo target(path);
-    QSaveFile file(path);
-    if (!target.isDir() && file.open(QIODevice::WriteOnly)) {
-        // The save file's commit does not notice a failing last flush (a
-        // full disk, say) and would rename a cut-off file over the old one,
-        // so the flush is checked here.
-        if (!copy_old_contents(path, file) || file.write(entry) != entry.size() || !file.flush())
-            file.cancelWriting();
-        saved.ok = file.commit();
+    if (target.isDir()) {
+        saved.error = QStringLiteral("已有同名的文件夹。");
+        return saved;
     }
-    if (!saved.ok)
-        saved.error = target.exists() && !target.isReadable()
-                          ? QStringLiteral("没有读取原有文件的权限。")
-                          : save_failure_reason(path, target.size() + entry.size());
+    const std::optional<QByteArray> old = old_contents(path);
+    if (!old) {
+        saved.error = target.isReadable() ? QStringLiteral("读取原有文件时出错。")
+                                          : QStringLiteral("没有读取原有文件的权限。");
+        return saved;
+    }
+    const WholeFileWrite written = write_whole_file(path, *old + cause_file_entry(text));
+    saved.ok = written.ok;
+    saved.error = written.reason;
     return saved;
 }

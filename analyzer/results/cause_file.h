@@ -5,7 +5,8 @@
 
 // The cause file: GB18030 text to which every save appends the whole cause
 // text and CR LF, so a file saved to several times holds several analyses
-// one after another. An import reads the whole file as one text.
+// one after another. An import reads the whole file as one text, as UTF-8
+// when it is UTF-8 (common/text_decoding.h).
 
 // Files larger than this are refused unread: a cause analysis is a few
 // kilobytes.
@@ -30,6 +31,7 @@ struct CauseFileSaved {
 QByteArray cause_file_entry(const QString& text);
 
 // Appends the text and CR LF to the file, creating it when missing. The old
-// contents and the new text go to a temporary file in the same folder that
-// then replaces the old file, so a failed save leaves the file as it was.
+// contents and the new text are written as the file's whole new content, so
+// a failed save leaves the file as it was; a link at the path is replaced by
+// the new file, its target never written.
 CauseFileSaved append_cause_file(const QString& path, const QString& text);

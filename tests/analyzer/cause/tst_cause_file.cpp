@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@ class TstCauseFile : public QObject {
     void save_failures_data();
     void save_failures();
     void failed_write_keeps_the_old_file();
+    void save_replaces_a_link();
 };
 
 namespace {
@@ -110,6 +112,11 @@ void TstCauseFile::import_any_bytes_data() {
     QTest::newRow("NUL bytes") << QByteArray::fromHex("CAD40000CCE2")
                                << QStringLiteral("试") + QChar(0) + QChar(0) + QStringLiteral("题");
     QTest::newRow("several megabytes of noise") << noise(5 * 1024 * 1024) << QString();
+    QTest::newRow("UTF-8 from a Linux editor")
+        << QStringLiteral("1、试题偏难；\n2、").toUtf8() << QStringLiteral("1、试题偏难；\n2、");
+    QTest::newRow("UTF-8 with byte-order mark")
+        << "\xEF\xBB\xBF" + QStringLiteral("试题偏难；\r\n").toUtf8()
+        << QStringLiteral("试题偏难；\r\n");
 }
 
 void TstCauseFile::import_any_bytes() {
@@ -224,6 +231,24 @@ void TstCauseFile::failed_write_keeps_the_old_file() {
     QVERIFY(!saved.error.isEmpty());
     QCOMPARE(contents(path), old_bytes);
     QCOMPARE(file_names(folder.path()), QStringList{QStringLiteral("原因.txt")});
+}
+
+// A link planted at the chosen name is replaced by the saved file; what it
+// points to is never written.
+void TstCauseFile::save_replaces_a_link() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.txt"));
+    const QByteArray old_bytes = encode_gb18030(QStringLiteral("旧的分析\r\n"));
+    write_file(elsewhere, old_bytes);
+    const QString path = folder.filePath(QStringLiteral("原因.txt"));
+    QVERIFY(QFile::link(elsewhere, path));
+
+    const CauseFileSaved saved = append_cause_file(path, QStringLiteral("试题"));
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(contents(path), old_bytes + QByteArray::fromHex("CAD4CCE20D0A"));
+    QCOMPARE(contents(elsewhere), old_bytes);
 }
 
 QTEST_GUILESS_MAIN(TstCauseFile)

@@ -16,6 +16,8 @@ class TstCliAnalyse : public QObject {
     void fixture_gives_the_expected_json();
     void students_option_data();
     void students_option();
+    void files_of_other_editors_data();
+    void files_of_other_editors();
     void unset_values_are_null();
     void refused_files_data();
     void refused_files();
@@ -160,6 +162,40 @@ void TstCliAnalyse::students_option() {
     const QJsonObject json = json_of(run.out);
     QCOMPARE(json[QStringLiteral("student_count")].toInt(), students);
     QCOMPARE(json[QStringLiteral("totals")].toArray(), totals);
+}
+
+// UTF-8 files and lone CR line ends, on one thread and (large files) on
+// several: all their students are read.
+void TstCliAnalyse::files_of_other_editors_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("students");
+
+    const QByteArray utf8_header = QStringLiteral("试卷各题满分为：10;20;").toUtf8();
+    const QByteArray three = "   8,  15,  01\r\n  10,  20,  02\r\n   6,   9,  03\r\n";
+    QTest::newRow("UTF-8") << utf8_header + "\n" + QByteArray(three).replace("\r\n", "\n") << 3;
+    QTest::newRow("UTF-8 with byte-order mark")
+        << "\xEF\xBB\xBF" + utf8_header + "\r\n" + three << 3;
+    QTest::newRow("CR line ends") << header() + "10;20;\r" + QByteArray(three).replace("\r\n", "\r")
+                                  << 3;
+    QTest::newRow("CR line ends, a large file")
+        << header() + "10;20;\r" + many_lines(320000).replace("\r\n", "\r") << 320000;
+}
+
+void TstCliAnalyse::files_of_other_editors() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, students);
+    const ScoreFile file(bytes);
+    const Run run = run_cli({QStringLiteral("analyse"), file.path()});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    const QJsonObject json = json_of(run.out);
+    QCOMPARE(json[QStringLiteral("student_count")].toInt(), students);
+    const QJsonArray totals = json[QStringLiteral("totals")].toArray();
+    QCOMPARE(totals.size(), students);
+    if (students == 3)
+        QCOMPARE(totals, (QJsonArray{23, 30, 15}));
+    else
+        QCOMPARE(totals.last().toDouble(), double((students - 1) % 11 + (students - 1) % 21));
 }
 
 // Two students form no high and low groups: the group means stay unset and

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +38,7 @@ class TstScoreFile : public QObject {
     void save_failures();
     void failed_write_keeps_the_old_file_data();
     void failed_write_keeps_the_old_file();
+    void save_replaces_a_link();
 };
 
 namespace {
@@ -134,6 +136,21 @@ void TstScoreFile::reader_data() {
     QTest::newRow("mixed line ends")
         << header + "10;20;\n   8,  15,  01\r\n  10,  20,  02\n"
         << 2 << 2 << QStringList{"10", "20"} << Scores{{8, 15}, {10, 20}};
+    QTest::newRow("CR line ends") << header + "10;20;\r   8,  15,  01\r  10,  20,  02\r" << 2 << 2
+                                  << QStringList{"10", "20"} << Scores{{8, 15}, {10, 20}};
+    QTest::newRow("CR, LF and CR LF in one file")
+        << header + "10;20;\r   8,  15,  01\n   9,  16,  02\r\n  10,  20,  03\r\r\n"
+        << 2 << 3 << QStringList{"10", "20"} << Scores{{8, 15}, {9, 16}, {10, 20}};
+    QTest::newRow("UTF-8 from a Linux editor")
+        << QStringLiteral("试卷各题满分为：10;20;\n   8,  15,  01\n").toUtf8() << 2 << 2
+        << QStringList{"10", "20"} << Scores{{8, 15}};
+    QTest::newRow("UTF-8 with byte-order mark")
+        << "\xEF\xBB\xBF" + QStringLiteral("试卷各题满分为：10;20;\r\n   8,  15,  01\r\n").toUtf8()
+        << 2 << 2 << QStringList{"10", "20"} << Scores{{8, 15}};
+    QTest::newRow("byte-order mark before a header without colon")
+        << QByteArray("\xEF\xBB\xBF"
+                      "10;20;\r\n   8,  15,  01\r\n")
+        << 2 << 2 << QStringList{"10", "20"} << Scores{{8, 15}};
     QTest::newRow("no line end after the last line")
         << header + "10;20;\r\n   8,  15,  01\r\n  10,  20,  02" << 2 << 2
         << QStringList{"10", "20"} << Scores{{8, 15}, {10, 20}};
@@ -190,6 +207,21 @@ void TstScoreFile::reader() {
     QCOMPARE(read.error, QString());
     QCOMPARE(read.data.full_mark_texts, full_marks);
     QCOMPARE(scores_of(read.data), scores);
+
+    // The headless reader, on one thread and on several, reads the same.
+    for (const int threads : {1, 3}) {
+        ScoreParseOptions options;
+        options.min_parallel_bytes = 0;
+        options.threads = threads;
+        const ScoreColumnsRead columns = parse_score_columns(bytes, questions, students, options);
+        QVERIFY2(columns.ok, qPrintable(columns.error));
+        QCOMPARE(columns.full_mark_texts, full_marks);
+        QCOMPARE(columns.students, scores.size());
+        for (int k = 0; k < scores.size(); ++k) {
+            for (int q = 0; q < questions; ++q)
+                QCOMPARE(columns.columns[std::size_t(q)][std::size_t(k) + 1], scores[k][q]);
+        }
+    }
 }
 
 void TstScoreFile::refused_files_data() {
@@ -281,6 +313,12 @@ void TstScoreFile::refused_files_data() {
     QTest::newRow("undecodable student line")
         << header + "10;20;\r\n   8,  15,  01\r\n  10,  20,  \xFF\r\n"
         << 2 << QStringLiteral("文件含有无法识别的文字（第3行）。") << 3;
+    QTest::newRow("byte-order mark, then no UTF-8")
+        << "\xEF\xBB\xBF" + header + "10;20;\r\n"
+        << 2 << QStringLiteral("文件含有无法识别的文字（第1行）。") << 1;
+    QTest::newRow("CR line ends, empty line between students")
+        << header + "10;20;\r   8,  15,  01\r\r  10,  20,  03\r" << 2
+        << QStringLiteral("第3行：空行，没有得分。") << 3;
     QTest::newRow("course without questions")
         << header + "10;20;\r\n"
         << 0 << QStringLiteral("课程的题数或人数不对，无法导入。") << 0;
@@ -299,6 +337,16 @@ void TstScoreFile::refused_files() {
     QCOMPARE(read.error_line, line);
     QVERIFY(read.data.full_mark_texts.isEmpty());
     QVERIFY(read.data.students.empty());
+
+    for (const int threads : {1, 3}) {
+        ScoreParseOptions options;
+        options.min_parallel_bytes = 0;
+        options.threads = threads;
+        const ScoreColumnsRead columns = parse_score_columns(bytes, questions, 30, options);
+        QVERIFY(!columns.ok);
+        QCOMPARE(columns.error, error);
+        QCOMPARE(columns.error_line, line);
+    }
 }
 
 void TstScoreFile::round_trip_data() {
@@ -487,6 +535,23 @@ void TstScoreFile::failed_write_keeps_the_old_file() {
     QVERIFY(!saved.error.isEmpty());
     QCOMPARE(contents(path), old_bytes);
     QCOMPARE(file_names(folder.path()), QStringList{QStringLiteral("成绩.txt")});
+}
+
+// A link planted at the file's name is replaced; its target keeps its bytes.
+void TstScoreFile::save_replaces_a_link() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.txt"));
+    write_file(elsewhere, "keep");
+    const QString path = folder.filePath(QStringLiteral("成绩.txt"));
+    QVERIFY(QFile::link(elsewhere, path));
+
+    const QByteArray bytes = score_file_bytes({"10"}, {{"8"}});
+    const ScoreFileSaved saved = save_score_file(path, bytes);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(contents(path), bytes);
+    QCOMPARE(contents(elsewhere), QByteArray("keep"));
 }
 
 QTEST_GUILESS_MAIN(TstScoreFile)

@@ -376,8 +376,10 @@ void TstScoreFileRobustness::parallel_reading_data() {
     QTest::newRow("blank lines at the end") << valid + "\r\n\n\r\n\n" << 1000 << 0 << 400;
     QTest::newRow("blank lines at the end, the last one a CR")
         << valid + "\n\r\n\r" << 1000 << 0 << 400;
-    QTest::newRow("a CR before the blank lines is a line") << valid + "\r\r\n\r\n"
-                                                           << 1000 << 402 << 0;
+    QTest::newRow("a lone CR before the blank lines ends a line") << valid + "\r\r\n\r\n"
+                                                                  << 1000 << 0 << 400;
+    QTest::newRow("a blank line ended by a lone CR before the end is refused")
+        << valid + "\r1,2,\r" << 1000 << 402 << 0;
     QTest::newRow("a blank line before the end is refused") << valid + "\r\n1,2,\r\n"
                                                             << 1000 << 402 << 0;
     QTest::newRow("no line end after the last line") << valid.chopped(2) << 1000 << 0 << 400;
