@@ -352,7 +352,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const int index = box_index(watched);
     if (index < 0)
         return QWidget::eventFilter(watched, event);
-    if (is_got_focus(event)) {
+    if (is_got_focus(watched, event)) {
         Text1_GotFocus(index);
         return QWidget::eventFilter(watched, event);
     }
