@@ -3,6 +3,7 @@
 #include "analyzer/entry/form2.h"
 #include "analyzer/office/chart_workbook.h"
 #include "analyzer/office/report_document.h"
+#include "analyzer/office/report_file_name.h"
 #include "analyzer/results/cause_panel.h"
 #include "analyzer/results/chart_painter.h"
 #include "analyzer/results/chart_picture.h"
@@ -19,6 +20,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/sheet/chart_renderer.h"
 #include "platform/word/pdf_conversion.h"
 
 #include <QApplication>
@@ -34,7 +36,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 
@@ -401,10 +402,11 @@ void form3::savepic_Click() {
         Picture1_Paint();
     if (!Picture2->drawn())
         Picture2_Paint();
-    const QString histogram = folder + QStringLiteral("/频数分布.bmp");
-    const QString line_chart = folder + QStringLiteral("/成绩折线.bmp");
-    if (!Picture1->image().save(histogram, "BMP") || !Picture2->image().save(line_chart, "BMP"))
-        fail(QStringLiteral("图片未能写入文件夹“%1”。").arg(folder));
+    QString error = save_bitmap(Picture1->image(), folder + QStringLiteral("/频数分布.bmp"));
+    if (error.isEmpty())
+        error = save_bitmap(Picture2->image(), folder + QStringLiteral("/成绩折线.bmp"));
+    if (!error.isEmpty())
+        fail(QStringLiteral("图片未能写入文件夹“%1”：%2").arg(folder, error));
 }
 
 // --- toolbar -------------------------------------------------------------------
@@ -596,13 +598,17 @@ void form3::Check2_Click() {
 // --- report ------------------------------------------------------------------------
 
 // The picture the report inserts: the drawn histogram, unless the spreadsheet
-// chart's picture has been applied in its place.
-void form3::savereportpic() {
+// chart's picture has been applied in its place. False (and a message) when
+// the picture cannot be written: a report without it is not made.
+bool form3::savereportpic() {
     if (Check2->isChecked())
-        return;
+        return true;
     if (!Picture1->drawn())
         Picture1_Paint();
-    Picture1->image().save(report_picture_path(), "BMP");
+    const QString error = save_bitmap(Picture1->image(), report_picture_path());
+    if (!error.isEmpty())
+        report_failed(error);
+    return error.isEmpty();
 }
 
 void form3::show_progress(double fraction) {
@@ -661,7 +667,9 @@ bool form3::makereport() {
 }
 
 void form3::saveall_Click() {
-    const QString suggested = m_module.exam.course_name + QStringLiteral("Quorvel");
+    // the name the headless report command gives, without its ending
+    const QString suggested =
+        report_file_name(m_module.exam.course_name).chopped(QStringLiteral(".docx").size());
     FileRequest request;
     request.title = QStringLiteral("保存") + suggested + QStringLiteral("到…");
     request.filter = QStringLiteral("word文件(*.docx)|*.docx|");
@@ -674,8 +682,7 @@ void form3::saveall_Click() {
     flnamec = *chosen;
     if (!flnamec.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
         flnamec += QStringLiteral(".docx");
-    savereportpic();
-    if (!makereport())
+    if (!savereportpic() || !makereport())
         return;
     if (!m_report->save(flnamec)) {
         m_module.dialogs.show_message(m_report->error_string(), MessageIcon::exclamation,
@@ -696,8 +703,7 @@ void form3::saveall_Click() {
 // The report as PDF, made by the office suite; without one the report opens
 // in the teacher's own word processor instead and a message says why.
 bool form3::make_report_pdf(bool undo_merge, QString* pdf_path) {
-    savereportpic();
-    if (!makereport())
+    if (!savereportpic() || !makereport())
         return false;
     if (undo_merge)
         m_report->undo_last_step();
@@ -706,8 +712,7 @@ bool form3::make_report_pdf(bool undo_merge, QString* pdf_path) {
         if (!pdf_path->isEmpty())
             return true;
     }
-    QString name = m_module.exam.course_name + QStringLiteral("Quorvel预览.docx");
-    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    const QString name = report_file_name(m_module.exam.course_name, u"Quorvel预览.docx");
     const QString copy = temp_picture_folder() + QLatin1Char('/') + name;
     if (m_report->save(copy) && m_module.desktop.open_document(copy))
         m_module.dialogs.show_message(

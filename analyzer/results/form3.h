@@ -99,7 +99,7 @@ class form3 : public QMainWindow {
     void saveall_Click();
     void printsee_Click();
     void printout_Click();
-    void savereportpic();
+    bool savereportpic();
     // Generates the report into m_report with the progress indicator; false
     // when it failed (the reason has been shown).
     bool makereport();

@@ -47,6 +47,9 @@ class TestForm3 : public QObject {
     void save_report_data();
     void save_report();
     void report_without_template_closes_the_window();
+    void report_name_suggested_data();
+    void report_name_suggested();
+    void report_picture_unwritable();
     void preview_and_print_data();
     void preview_and_print();
     void grade_workbook_made_once_beside_foreign_one();
@@ -403,6 +406,52 @@ void TestForm3::save_report() {
     QCOMPARE(m_fixture->desktop.opened_documents,
              MessageAnswer(answer) == MessageAnswer::yes ? QStringList{path} : QStringList{});
     QVERIFY(QFile::exists(report_picture_path()));
+}
+
+// The dialog suggests the name the headless report command gives, and that
+// name can be saved as it stands.
+void TestForm3::report_name_suggested_data() {
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("a slash") << QStringLiteral("高数/线代") << QStringLiteral("高数_线代Quorvel");
+    QTest::newRow("longer than one name holds")
+        << QString(90, u'数') << QString(81, u'数') + QStringLiteral("Quorvel");
+}
+
+void TestForm3::report_name_suggested() {
+    QFETCH(QString, course);
+    QFETCH(QString, suggested);
+    install_template();
+    m_fixture->module->exam.course_name = course;
+    QVERIFY(open_results());
+    const QString path = m_fixture->folder.filePath(suggested);
+    m_fixture->dialogs.queue_text(path);
+    m_fixture->dialogs.queue_answer(MessageAnswer::no);
+    m_form->saveall_Click();
+    QCOMPARE(m_fixture->dialogs.calls.first().file.file_name, suggested);
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].title == QStringLiteral("完成"), qPrintable(shown[0].text));
+    WordDocument report;
+    QVERIFY(report.open(path + QStringLiteral(".docx")));
+}
+
+// A report picture that cannot be written stops the save with the reason,
+// instead of making a report with an old picture or none.
+void TestForm3::report_picture_unwritable() {
+    install_template();
+    QVERIFY(open_results());
+    QFile::remove(report_picture_path());
+    QVERIFY(QDir().mkpath(report_picture_path()));
+    const QString path = m_fixture->folder.filePath(QStringLiteral("报告.docx"));
+    m_fixture->dialogs.queue_text(path);
+    m_form->saveall_Click();
+    QDir(report_picture_path()).removeRecursively();
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("生成失败"));
+    QVERIFY2(shown[0].text.contains(QStringLiteral("已有同名的文件夹")), qPrintable(shown[0].text));
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestForm3::report_without_template_closes_the_window() {
