@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -29,10 +31,13 @@ class TestSetupUnattended : public QObject {
     void refused_data();
     void refused();
     void installs_and_starts();
+    void size_limit_data();
+    void size_limit();
 
   private:
-    // Runs the built installer in the private home; false when it hangs.
-    bool run_setup(const QStringList& arguments);
+    // Runs the built installer in the private home, each of its files limited
+    // to limit_bytes when one is given; false when it hangs.
+    bool run_setup(const QStringList& arguments, qint64 limit_bytes = -1);
     QProcessEnvironment private_environment() const;
 
     std::unique_ptr<QTemporaryDir> m_root;
@@ -58,8 +63,15 @@ QProcessEnvironment TestSetupUnattended::private_environment() const {
     return environment;
 }
 
-bool TestSetupUnattended::run_setup(const QStringList& arguments) {
+bool TestSetupUnattended::run_setup(const QStringList& arguments, qint64 limit_bytes) {
     QProcess setup;
+    if (limit_bytes >= 0)
+        setup.setChildProcessModifier([limit_bytes] {
+            // as on a disk that fills up: writes fail with EFBIG, no signal
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit { rlim_t(limit_bytes), rlim_t(limit_bytes) };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
     setup.setProcessEnvironment(private_environment());
     setup.setWorkingDirectory(m_root->path());
     setup.start(QStringLiteral(QUORVEL_APP_DIR "/QuorvelSetup"), arguments);
@@ -135,6 +147,69 @@ void TestSetupUnattended::installs_and_starts() {
     QCOMPARE(quorvel.state(), QProcess::Running);
     quorvel.kill();
     QVERIFY(quorvel.waitForFinished(10000));
+}
+
+void TestSetupUnattended::size_limit_data() {
+    QTest::addColumn<qint64>("limit"); // bytes a file may hold; < 0: the program's size less it
+    QTest::addColumn<bool>("installs");
+
+    QTest::newRow("nothing") << qint64(0) << false;
+    QTest::newRow("one page") << qint64(4096) << false;
+    QTest::newRow("half the program") << qint64(-2) << false;
+    QTest::newRow("one byte short") << qint64(-1) << false;
+    QTest::newRow("just enough") << qint64(-3) << true;
+}
+
+// Every file written under a file-size limit, as on a full disk: either the
+// installation fails, says which file and why, lists only complete files and
+// leaves the earlier installation and its recorded folder as they were, or
+// it succeeds and every file is complete.
+void TestSetupUnattended::size_limit() {
+    QFETCH(qint64, limit);
+    QFETCH(bool, installs);
+    const QString source_folder = QStringLiteral(QUORVEL_APP_DIR);
+    const qint64 program_size = QFileInfo(source_folder + QStringLiteral("/Quorvel")).size();
+    if (limit == -1)
+        limit = program_size - 1;
+    else if (limit == -2)
+        limit = program_size / 2;
+    else if (limit == -3)
+        limit = program_size;
+
+    const QString folder = m_root->filePath(QStringLiteral("Quorvel"));
+    QVERIFY(QDir().mkdir(folder));
+    const QStringList names = {QStringLiteral("Quorvel"), QStringLiteral("Quorvel表.docx"),
+                               QStringLiteral("使用说明.docx"), QStringLiteral("Quorvel.png")};
+    for (const QString& name : names) {
+        QFile old(folder + QLatin1Char('/') + name);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier installation");
+    }
+    QVERIFY(write_registry_value(QStringLiteral("path"), QStringLiteral("/earlier/place")));
+
+    QVERIFY(run_setup({QStringLiteral("--install"), folder}, limit));
+    const QStringList listed = m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& path : listed) {
+        const QString name = QFileInfo(path).fileName();
+        if (name != QStringLiteral("Quorvel.png"))
+            QVERIFY2(file_bytes(path) == file_bytes(source_folder + QLatin1Char('/') + name),
+                     qPrintable(path + QStringLiteral(" is listed but not complete")));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+    if (installs) {
+        QVERIFY2(m_status == 0, qPrintable(m_err));
+        QCOMPARE(listed.size(), names.size());
+        QCOMPARE(read_registry_value(QStringLiteral("path")), folder);
+        return;
+    }
+    QCOMPARE(m_status, 1);
+    // The program is the first and largest file, so it is the one refused.
+    QVERIFY(listed.isEmpty());
+    QVERIFY2(m_err.contains(QStringLiteral("“%1/Quorvel”：磁盘空间不足。").arg(folder)),
+             qPrintable(m_err));
+    for (const QString& name : names)
+        QCOMPARE(file_bytes(folder + QLatin1Char('/') + name), QByteArray("earlier installation"));
+    QCOMPARE(read_registry_value(QStringLiteral("path")), QStringLiteral("/earlier/place"));
 }
 
 QTEST_GUILESS_MAIN(TestSetupUnattended)
