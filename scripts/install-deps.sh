@@ -36,7 +36,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   xvfb xauth openbox fonts-noto-cjk fonts-liberation2 fontconfig poppler-utils \
   cups printer-driver-cups-pdf \
   $office \
-  xdg-utils >/dev/null
+  xdg-utils libglib2.0-bin >/dev/null
 
 # The documents name 宋体, 黑体 and Times New Roman; these aliases give them
 # installed faces for every program on the machine, LibreOffice included.
