@@ -43,7 +43,7 @@ bool make_install_folder(const QString& folder) {
     return QDir().mkdir(folder);
 }
 
-// "~" and "~/..." only, as a shell reads them.
+// "~" and "~/..." only; "~name" stays a name of its own.
 QString with_home_expanded(const QString& folder) {
     if (folder == QLatin1String("~"))
         return QDir::homePath();
