@@ -94,9 +94,24 @@ QString standard_folder(const QString& base, const QByteArray& pid) {
     return base + QStringLiteral("/Quorvel/") + QString::fromLatin1(pid);
 }
 
+// The system's temporary folder (/tmp) belongs to root and is shared: a
+// folder there is made by mkdtemp, which never reuses a name, and the
+// sticky bit keeps others from renaming or removing it.
+bool usable_shared_base(const QString& dir) {
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
+        return false;
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_uid != geteuid() && !(st.st_mode & S_ISVTX))
+        return false;
+    return ::access(path.constData(), W_OK | X_OK) == 0;
+}
+
 // A fresh folder <dir>/Quorvel-<pid>-XXXXXX made by mkdtemp, or empty.
-QString fresh_folder(const QString& dir, const QByteArray& pid) {
-    if (!usable_base(dir))
+QString fresh_folder(const QString& dir, const QByteArray& pid, bool shared_base = false) {
+    if (!(shared_base ? usable_shared_base(dir) : usable_base(dir)))
         return QString();
     QByteArray pattern = QFile::encodeName(dir) + "/Quorvel-" + pid + "-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -127,7 +142,7 @@ QString make_folder() {
         if (!folder.isEmpty())
             return folder;
     }
-    return fresh_folder(QDir::tempPath(), pid);
+    return fresh_folder(QDir::tempPath(), pid, true);
 }
 
 // The remembered folder when it is still a private folder of this process.

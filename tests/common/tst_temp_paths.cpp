@@ -29,6 +29,8 @@ class TstTempPaths : public QObject {
     void folder_of_another_user_is_not_used();
     void unusable_runtime_dir_falls_back_to_cache_data();
     void unusable_runtime_dir_falls_back_to_cache();
+    void last_resort_is_the_system_temporary_folder_data();
+    void last_resort_is_the_system_temporary_folder();
     void remove_deletes_pictures_and_folder();
     void remove_does_not_follow_a_planted_link();
     void folder_made_again_when_deleted();
@@ -208,6 +210,48 @@ void TstTempPaths::unusable_runtime_dir_falls_back_to_cache() {
     QCOMPARE(mode_of(m_cache->path() + QStringLiteral("/Quorvel")), mode_t(0700));
     QCOMPARE(mode_of(folder), mode_t(0700));
     QCOMPARE(report_picture_path(), folder + QStringLiteral("/频数分布.bmp"));
+}
+
+// Neither the runtime folder nor the cache folder can be used: a private
+// folder is made under the system's temporary folder, which is shared and
+// usually root's.
+void TstTempPaths::last_resort_is_the_system_temporary_folder_data() {
+    QTest::addColumn<bool>("shared"); // sticky, world-writable, another user's
+    QTest::newRow("a shared folder of another user") << true;
+    QTest::newRow("a folder of ours") << false;
+}
+
+void TstTempPaths::last_resort_is_the_system_temporary_folder() {
+    QFETCH(bool, shared);
+    if (shared && ::geteuid() != 0)
+        QSKIP("needs root to give a folder to another user");
+    const QString file = m_runtime->path() + QStringLiteral("/file");
+    QVERIFY(write_file(file));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(file));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(file + QStringLiteral("/cache")));
+    const QByteArray saved_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(file));
+    const QString system_temp = m_elsewhere->path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkdir(system_temp));
+    const QByteArray temp = QFile::encodeName(system_temp);
+    if (shared) {
+        QVERIFY(::chown(temp.constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(temp.constData(), 01777) == 0);
+    }
+    const QByteArray saved_tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp);
+    const QString folder = temp_picture_folder();
+    qputenv("HOME", saved_home);
+    if (saved_tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved_tmpdir);
+
+    QCOMPARE(QFileInfo(folder).path(), system_temp);
+    QVERIFY(QFileInfo(folder).fileName().startsWith(QStringLiteral("Quorvel-") + pid() + u'-'));
+    QVERIFY(is_real_folder(folder));
+    QCOMPARE(mode_of(folder), mode_t(0700));
+    QVERIFY(write_file(report_picture_path()));
 }
 
 void TstTempPaths::remove_deletes_pictures_and_folder() {
