@@ -156,16 +156,32 @@ bool WordEditor::valid_place(const TextPlace& place) {
     return true;
 }
 
-void WordEditor::begin_step() {
-    Snapshot snapshot;
-    snapshot.xml = std::make_unique<pugi::xml_document>();
-    snapshot.xml->reset(m_document.xml());
-    snapshot.package = m_document.package();
-    snapshot.selection_first = m_selection_first;
-    snapshot.selection_last = m_selection_last;
-    m_undo.push_back(std::move(snapshot));
+WordEditor::UndoRecord& WordEditor::begin_step(pugi::xml_node changed) {
+    UndoRecord record;
+    record.before = std::make_unique<pugi::xml_document>();
+    record.before->append_copy(changed);
+    record.selection_first = m_selection_first;
+    record.selection_last = m_selection_last;
+    m_undo.push_back(std::move(record));
     while (int(m_undo.size()) > max_undo_steps)
         m_undo.pop_front();
+    return m_undo.back();
+}
+
+void WordEditor::begin_paragraph_step(int paragraph, bool changes_package) {
+    UndoRecord& record = begin_step(m_document.paragraph_node(paragraph));
+    record.paragraph = paragraph;
+    if (changes_package) {
+        // The package's parts are shared until changed, so this copy is cheap.
+        record.package = m_document.package();
+        for (pugi::xml_attribute attribute : m_document.xml().document_element().attributes())
+            record.root_attributes.emplace_back(attribute.name(), attribute.value());
+    }
+}
+
+void WordEditor::end_paragraph_step(int paragraph_count_before) {
+    m_document.reindex();
+    m_undo.back().added_paragraphs = m_document.paragraph_count() - paragraph_count_before;
 }
 
 void WordEditor::cancel_step() {
@@ -182,7 +198,8 @@ bool WordEditor::insert_text(const TextPlace& place, const QString& text) {
     if (text.isEmpty())
         return true;
     const pugi::xml_node paragraph = m_document.paragraph_node(place.paragraph);
-    begin_step();
+    const int paragraphs_before = m_document.paragraph_count();
+    begin_paragraph_step(place.paragraph);
     word_editing::InsertionPoint point;
     if (!word_editing::prepare_insertion(paragraph, place.offset, point)) {
         fail(QStringLiteral("段落 %1 没有第 %2 个字符").arg(place.paragraph).arg(place.offset));
@@ -190,7 +207,10 @@ bool WordEditor::insert_text(const TextPlace& place, const QString& text) {
         return false;
     }
     word_editing::insert_text(paragraph, point, text);
-    m_document.reindex();
+    // Text of one line only splits runs inside the paragraph: the numbering
+    // stays valid, and keeping it spares a pass over a long document per step.
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        end_paragraph_step(paragraphs_before);
     return true;
 }
 
@@ -218,7 +238,7 @@ bool WordEditor::insert_picture(const TextPlace& place, const QString& image_pat
     if (png.isEmpty())
         return fail(error);
     const pugi::xml_node paragraph = m_document.paragraph_node(place.paragraph);
-    begin_step();
+    begin_paragraph_step(place.paragraph, true);
     word_editing::InsertionPoint point;
     if (!word_editing::prepare_insertion(paragraph, place.offset, point)) {
         fail(QStringLiteral("段落 %1 没有第 %2 个字符").arg(place.paragraph).arg(place.offset));
@@ -235,7 +255,7 @@ bool WordEditor::insert_picture(const TextPlace& place, const QString& image_pat
         cancel_step();
         return false;
     }
-    m_document.reindex();
+    // A new run in the paragraph: the numbering stays valid.
     return true;
 }
 
@@ -267,7 +287,7 @@ bool WordEditor::merge_selection() {
                         .arg(m_selection_last));
     if (m_selection_first == m_selection_last)
         return true;
-    begin_step();
+    begin_step(first.parent()).merged_cell = m_selection_first;
     QString error;
     if (!word_editing::merge_cells(first, last, error)) {
         fail(error);
@@ -282,12 +302,34 @@ bool WordEditor::merge_selection() {
 bool WordEditor::undo() {
     if (m_undo.empty())
         return fail(QStringLiteral("没有可撤消的操作"));
-    Snapshot snapshot = std::move(m_undo.back());
+    UndoRecord record = std::move(m_undo.back());
     m_undo.pop_back();
-    m_document.xml().reset(*snapshot.xml);
-    m_document.package() = snapshot.package;
-    m_selection_first = snapshot.selection_first;
-    m_selection_last = snapshot.selection_last;
+
+    pugi::xml_node changed;
+    if (record.merged_cell > 0) {
+        changed = m_document.table_cell_node(record.merged_cell).parent();
+    } else {
+        changed = m_document.paragraph_node(record.paragraph + record.added_paragraphs);
+        std::vector<pugi::xml_node> added;
+        for (int i = 0; i < record.added_paragraphs; ++i)
+            added.push_back(m_document.paragraph_node(record.paragraph + i));
+        for (pugi::xml_node paragraph : added)
+            paragraph.parent().remove_child(paragraph);
+    }
+    pugi::xml_node parent = changed.parent();
+    parent.insert_copy_before(record.before->first_child(), changed);
+    parent.remove_child(changed);
+
+    if (record.package) {
+        m_document.package() = *record.package;
+        pugi::xml_node root = m_document.xml().document_element();
+        while (pugi::xml_attribute attribute = root.first_attribute())
+            root.remove_attribute(attribute);
+        for (const auto& [name, value] : record.root_attributes)
+            root.append_attribute(name.c_str()) = value.c_str();
+    }
+    m_selection_first = record.selection_first;
+    m_selection_last = record.selection_last;
     m_document.reindex();
     return true;
 }

@@ -9,6 +9,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // A place between two characters: before character offset + 1 of paragraph n
 // (offset 0 is the paragraph's start, its text length the place before its mark).
@@ -30,8 +33,10 @@ struct WordRange {
 
 // The editing engine over a WordDocument: addresses text the way the word
 // processor numbers it, adds text and pictures, merges table cells, undoes the
-// last editing step and saves. Every editing step keeps a snapshot of the
-// document before it, so undo() restores exactly the state before the step.
+// last editing step and saves. Every editing step keeps a copy of what it is
+// about to change (one paragraph, or the cells of one row), so undo() restores
+// exactly the state before the step while the memory it holds follows the size
+// of the steps, not of the document.
 // Output is repeatable: the same document and the same steps give the same bytes.
 //
 // Characters are counted as WordDocument::paragraph_text() gives them (a tab or
@@ -39,7 +44,7 @@ struct WordRange {
 // inside an equation moves to just behind it, as equations are never changed.
 class WordEditor {
   public:
-    // Undo snapshots kept; older steps can no longer be undone.
+    // Undo records kept; older steps can no longer be undone.
     static constexpr int max_undo_steps = 100;
     // The inserted picture's size when none is given: the drawn histogram's.
     static constexpr int default_picture_width_twips = 4425;
@@ -101,20 +106,34 @@ class WordEditor {
     bool save(const QString& path);
 
   private:
-    struct Snapshot {
-        std::unique_ptr<pugi::xml_document> xml;
-        DocxPackage package;
+    // What undo needs to put one step back. Steps are undone newest first, so
+    // the numbers a record holds address the same nodes again when it is used.
+    struct UndoRecord {
+        // A text or picture step: the paragraph it changed (its number before
+        // the step), a copy of it, and how many paragraphs it put in front of it.
+        int paragraph = 0;
+        int added_paragraphs = 0;
+        // A merge: the first merged cell and a copy of the element holding the
+        // row's cells.
+        int merged_cell = 0;
+        std::unique_ptr<pugi::xml_document> before;
+        // A picture step also changes parts of the package and may declare
+        // namespaces on the document element.
+        std::optional<DocxPackage> package;
+        std::vector<std::pair<std::string, std::string>> root_attributes;
         int selection_first = 0;
         int selection_last = 0;
     };
 
     bool fail(const QString& message);
-    void begin_step();
+    UndoRecord& begin_step(pugi::xml_node changed);
+    void begin_paragraph_step(int paragraph, bool changes_package = false);
+    void end_paragraph_step(int paragraph_count_before);
     void cancel_step();
     bool valid_place(const TextPlace& place);
 
     WordDocument m_document;
-    std::deque<Snapshot> m_undo;
+    std::deque<UndoRecord> m_undo;
     int m_selection_first = 0;
     int m_selection_last = 0;
     QString m_error;

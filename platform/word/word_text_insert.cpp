@@ -3,7 +3,8 @@
 
 #include "platform/word/word_editing_p.h"
 
-#include <QStringList>
+#include <QList>
+#include <QStringView>
 
 #include <cstring>
 #include <vector>
@@ -70,7 +71,7 @@ pugi::xml_node run_of(const Atom& atom) {
     return atom.node.parent();
 }
 
-void set_text(pugi::xml_node t, const QString& text) {
+void set_text(pugi::xml_node t, QStringView text) {
     t.remove_children();
     t.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
     if (!t.attribute("xml:space"))
@@ -108,7 +109,7 @@ pugi::xml_node new_paragraph_before(pugi::xml_node paragraph) {
     return created;
 }
 
-void fill_run(pugi::xml_node run, const InsertionPoint& point, const QString& line) {
+void fill_run(pugi::xml_node run, const InsertionPoint& point, QStringView line) {
     if (point.run_properties) {
         pugi::xml_node properties = run.append_copy(point.run_properties);
         if (point.from_paragraph_mark) {
@@ -118,13 +119,31 @@ void fill_run(pugi::xml_node run, const InsertionPoint& point, const QString& li
                 }
         }
     }
-    const QStringList pieces = line.split(u'\t');
+    const QList<QStringView> pieces = line.split(u'\t');
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             run.append_child("w:tab");
         if (!pieces.at(i).isEmpty())
             set_text(run.append_child("w:t"), pieces.at(i));
     }
+}
+
+// The lines of the text, split at CR LF, LF and CR in one pass (replacing the
+// line ends first would move the rest of a long text once per thousand lines).
+std::vector<QStringView> split_lines(QStringView text) {
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.push_back(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.mid(start));
+    return lines;
 }
 
 } // namespace
@@ -223,10 +242,8 @@ pugi::xml_node insert_run(const InsertionPoint& point) {
 }
 
 void insert_text(pugi::xml_node paragraph, const InsertionPoint& point, const QString& text) {
-    QString normalised = xml_safe(text);
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(u'\r', u'\n');
-    const QStringList lines = normalised.split(u'\n');
+    const QString safe = xml_safe(text);
+    const std::vector<QStringView> lines = split_lines(safe);
 
     if (lines.size() > 1) {
         // The text before the place and the first line go into a new paragraph
@@ -258,10 +275,10 @@ void insert_text(pugi::xml_node paragraph, const InsertionPoint& point, const QS
         }
         if (!lines.front().isEmpty())
             fill_run(target.append_child("w:r"), point, lines.front());
-        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        for (size_t i = 1; i + 1 < lines.size(); ++i) {
             pugi::xml_node middle = new_paragraph_before(paragraph);
-            if (!lines.at(i).isEmpty())
-                fill_run(middle.append_child("w:r"), point, lines.at(i));
+            if (!lines[i].isEmpty())
+                fill_run(middle.append_child("w:r"), point, lines[i]);
         }
     }
     if (!lines.back().isEmpty())

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sstream>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,6 +35,12 @@ QByteArray file_bytes(const QString& path) {
 bool write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString node_xml(pugi::xml_node node) {
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
 }
 
 // The cell number of grid row j (question j, 10 the paper), grid column i (1-5).
@@ -183,18 +192,52 @@ void TestReportDocument::filled_report() {
 }
 
 void TestReportDocument::preview_undoes_the_merge() {
-    ReportBuild build = make_report(inputs());
+    ReportInputs in = inputs();
+    in.texts.cause_text = u"第一，审题不清；\r\n第二，计算失误。"_s;
+    ReportBuild build = make_report(in);
     QVERIFY2(build, qPrintable(build.error));
+    const QString merged_path = m_folder.filePath(u"merged.docx"_s);
+    QVERIFY(build.document->save(merged_path));
     QVERIFY(build.document->undo_last_step());
     const WordDocument& report = build.document->document();
     QCOMPARE(report.table_cell_count(), 87);
-    QCOMPARE(report.paragraph_count(), 122);
+    QCOMPARE(report.paragraph_count(), 123);
     QCOMPARE(report.table_cell_text(78), u"0.812"_s);
     for (int n = 79; n <= 87; ++n)
         QVERIFY(report.table_cell_text(n).isEmpty());
     QVERIFY(!report.table_cell_node(78).child("w:tcPr").child("w:gridSpan"));
-    // Only the merge is undone.
-    QCOMPARE(report.table_cell_text(21), u"100"_s);
+
+    // Only the merge is undone: everything outside row 8 is as in the merged
+    // report, and row 8 has the template's cells again.
+    WordDocument merged;
+    WordDocument original;
+    QVERIFY(merged.open(merged_path));
+    QVERIFY(original.open(template_path()));
+    auto body = [](const WordDocument& document) {
+        return document.xml().child("w:document").child("w:body");
+    };
+    const pugi::xml_node undone_row = report.table_cell_node(78).parent();
+    const pugi::xml_node merged_row = merged.table_cell_node(78).parent();
+    for (pugi::xml_node a = body(report).first_child(), b = body(merged).first_child(); a || b;
+         a = a.next_sibling(), b = b.next_sibling()) {
+        if (std::string_view(a.name()) != "w:tbl") {
+            QCOMPARE(node_xml(a), node_xml(b));
+            continue;
+        }
+        for (pugi::xml_node ra = a.first_child(), rb = b.first_child(); ra || rb;
+             ra = ra.next_sibling(), rb = rb.next_sibling())
+            if (ra != undone_row)
+                QCOMPARE(node_xml(ra), node_xml(rb));
+            else
+                QVERIFY(rb == merged_row);
+    }
+    for (int n = 78; n <= 87; ++n) {
+        const pugi::xml_node cell = report.table_cell_node(n);
+        const pugi::xml_node template_cell = original.table_cell_node(n);
+        QCOMPARE(node_xml(cell.child("w:tcPr")), node_xml(template_cell.child("w:tcPr")));
+        if (n > 78)
+            QCOMPARE(node_xml(cell), node_xml(template_cell));
+    }
 }
 
 void TestReportDocument::cause_text_data() {

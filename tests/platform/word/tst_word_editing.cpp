@@ -158,6 +158,11 @@ void TestWordEditing::insert_text_data() {
                t(u"1"_s) + u"</w:r></w:p><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r>"_s +
                t(u"2"_s) + u"</w:r></w:p><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r>"_s +
                t(u"3"_s) + u"</w:r><w:r>"_s + t(u"b"_s) + u"</w:r></w:p>"_s;
+    QTest::newRow("CR alone ends a line; CR CR LF ends two")
+        << u"<w:p/>"_s << 1 << 0 << u"1\r2\r\r\n3"_s
+        << p(u"1"_s).replace(u"<w:t>"_s, u"<w:t xml:space=\"preserve\">"_s) +
+               p(u"2"_s).replace(u"<w:t>"_s, u"<w:t xml:space=\"preserve\">"_s) +
+               u"<w:p/><w:p><w:r>"_s + t(u"3"_s) + u"</w:r></w:p>"_s;
     QTest::newRow("the section break stays with the original paragraph mark")
         << u"<w:p><w:pPr><w:sectPr/></w:pPr></w:p>"_s << 1 << 0 << u"a\n\nb"_s
         << u"<w:p><w:pPr/><w:r>"_s + t(u"a"_s) +
@@ -419,28 +424,44 @@ void TestWordEditing::merge_cells() {
     QCOMPARE(editor.selection_last(), first);
 }
 
+// Each undo gives back the whole package byte for byte: the main part, the
+// picture's parts and the namespaces it declared, the paragraphs a step put in
+// front and the cells a merge took away, also where later steps changed the
+// same paragraph again.
 void TestWordEditing::undo_restores_each_step() {
     WordEditor editor;
     QVERIFY(open(editor, p(u"abc"_s) + one_row_table({tc(100, u"<w:p/>"_s), tc(100, p(u"y"_s))})));
-    QStringList states{body_xml(editor)};
-    QVERIFY(editor.insert_text({1, 1}, u"1\n2"_s));
-    states << body_xml(editor);
-    QVERIFY(editor.insert_after(*editor.cell_range(1), u"x"_s));
-    states << body_xml(editor);
+    QList<QByteArray> states{editor.docx_data()};
+    QStringList bodies{body_xml(editor)};
+    auto keep = [&] {
+        states << editor.docx_data();
+        bodies << body_xml(editor);
+    };
+    QVERIFY(editor.insert_text({1, 1}, u"1\r2\r\n3"_s));
+    keep();
+    QVERIFY(editor.insert_text({1, 0}, u"z"_s)); // the same paragraph again
+    keep();
+    QVERIFY(editor.insert_after(*editor.cell_range(1), u"x\nw"_s));
+    keep();
+    QVERIFY2(editor.insert_picture({editor.document().paragraph_count(), 0}, m_bmp_path),
+             qPrintable(editor.error_string()));
+    keep();
     QVERIFY(editor.insert_text({1, 0}, QString())); // no step
     QVERIFY(editor.select_cell(1) && editor.extend_selection(1) && editor.merge_selection());
-    QCOMPARE(editor.document().table_cell_text(1), u"x\ry"_s);
-    QCOMPARE(editor.undo_steps(), 3);
+    QCOMPARE(editor.document().table_cell_text(1), u"x\rw\ry"_s);
+    QCOMPARE(editor.undo_steps(), 5);
 
-    for (int step = 2; step >= 0; --step) {
+    for (int step = 4; step >= 0; --step) {
         QVERIFY(editor.undo());
-        QCOMPARE(body_xml(editor), states.at(step));
+        QCOMPARE(body_xml(editor), bodies.at(step));
+        QVERIFY2(editor.docx_data() == states.at(step), qPrintable(QString::number(step)));
     }
     QVERIFY(!editor.undo());
     // The numbering follows the restored document.
     QCOMPARE(editor.document().paragraph_count(), 5);
     QCOMPARE(editor.document().table_cell_count(), 2);
     QCOMPARE(editor.document().paragraph_text(1), u"abc"_s);
+    QCOMPARE(editor.selection_first(), 0);
 }
 
 void TestWordEditing::save_is_repeatable_and_complete() {
