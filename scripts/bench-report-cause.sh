@@ -31,7 +31,9 @@ with open(sys.argv[1], "wb") as out:
 PY
 
 # make_cause FILE MODE: "max" fills 16 MiB with lines of Chinese prose,
-# "lines N" writes N lines of that prose, "short N" N lines of "原因" (6 bytes each).
+# "max-short" 16 MiB of lines "原因" (6 bytes each, the most paragraphs a
+# file of the limit gives but for empty lines), "lines N" writes N lines of
+# that prose, "short N" N lines of "原因".
 make_cause() {
     python3 - "$@" <<'PY'
 import sys
@@ -48,6 +50,8 @@ with open(path, "wb") as out:
             out.write(line)
             size += len(line)
             n += 1
+    elif mode == "max-short":
+        out.write("原因\r\n".encode("gb18030") * (limit // 6))
     else:
         count = int(sys.argv[3])
         pattern = prose if mode == "lines" else "原因"
@@ -62,6 +66,7 @@ PY
 }
 
 make_cause "$work/max.txt" max
+make_cause "$work/max-short.txt" max-short
 make_cause "$work/lines50k.txt" lines 50000
 make_cause "$work/short1m.txt" short 1000000
 
@@ -86,7 +91,7 @@ run() {
     fi
     awk -v n="$name" -v f="$figures" -v b="$bytes" -v l="$lines" -v d="$docx" 'BEGIN {
         split(f, v, " ")
-        printf "%-22s %9.1f MiB %8d lines  %6.2f s  peak %7.1f MB  report %6.1f MB\n",
+        printf "%-22s %9.1f MiB %8d lines  %6.2f s  peak %7.1f MB  report %7.2f MB\n",
             n, b / 1048576, l, v[1], v[2] / 1024, d / 1e6 }'
     rm -rf "$out"
 }
@@ -95,3 +100,4 @@ run "no cause file"
 run "50,000 lines" "$work/lines50k.txt"
 run "1,000,000 short lines" "$work/short1m.txt"
 run "16 MiB (the limit)" "$work/max.txt"
+run "16 MiB of short lines" "$work/max-short.txt"

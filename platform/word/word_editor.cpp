@@ -2,7 +2,6 @@
 
 #include "platform/word/word_editing_p.h"
 
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -334,12 +333,29 @@ bool WordEditor::undo() {
     return true;
 }
 
+namespace {
+
+// Takes pugixml's output straight into the part's bytes: a long document is
+// then held once while it is written, not in a stream and again in a copy.
+class ByteArrayWriter : public pugi::xml_writer {
+  public:
+    explicit ByteArrayWriter(QByteArray& bytes) : m_bytes(bytes) {}
+    void write(const void* data, size_t size) override {
+        m_bytes.append(static_cast<const char*>(data), qsizetype(size));
+    }
+
+  private:
+    QByteArray& m_bytes;
+};
+
+} // namespace
+
 QByteArray WordEditor::document_xml() const {
-    std::ostringstream out;
-    out << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-    m_document.xml().save(out, "", pugi::format_raw | pugi::format_no_declaration,
+    QByteArray bytes(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");
+    ByteArrayWriter writer(bytes);
+    m_document.xml().save(writer, "", pugi::format_raw | pugi::format_no_declaration,
                           pugi::encoding_utf8);
-    return QByteArray::fromStdString(out.str());
+    return bytes;
 }
 
 QByteArray WordEditor::docx_data() {
