@@ -322,8 +322,8 @@ void Form2::sure_mf_Click() {
     Label5->clear();
     exam.total_full_mark = 0;
     for (int k = 0; k < q; ++k) {
-        // a negative full mark would make every statistic built on it wrong
-        if (numeric_value(Text1[k]->text()) <= 0) {
+        // the rule the reader applies, so what is confirmed can be read back
+        if (!is_full_mark(Text1[k]->text())) {
             m_module.dialogs.show_message(QStringLiteral("缺少满分值！"), MessageIcon::information,
                                           QStringLiteral("检查"));
             Text1[k]->setFocus(Qt::OtherFocusReason);
@@ -480,8 +480,10 @@ void Form2::sure_gsf_Click() {
     for (int k = 0; k < q; ++k) {
         if (box_colour(Combo1[k]) == confirmed_colour())
             return;
-        // a score that is not a number would be stored as a wrong value
-        if (!counts_as_numeric(Combo1[k]->currentText())) {
+        // a score that is not a number would be stored as a wrong value, and
+        // a negative one is refused here as corrections refuse it
+        const QString text = Combo1[k]->currentText();
+        if (!counts_as_numeric(text) || numeric_value(text) < 0) {
             m_module.dialogs.message_box({QStringLiteral("检查"),
                                           QStringLiteral("该生得分不完整。"), MessageIcon::none,
                                           MessageButtons::ok, 1});
@@ -648,7 +650,8 @@ bool Form2::write_score_file(const QString& path) {
 }
 
 bool Form2::outdata_Click() {
-    if (outdatapath.isEmpty()) {
+    const bool first_save = outdatapath.isEmpty();
+    if (first_save) {
         FileRequest request;
         request.title = QStringLiteral("保存成绩到…");
         request.filter = QStringLiteral("文本文件(*.txt)|*.txt");
@@ -659,13 +662,17 @@ bool Form2::outdata_Click() {
         if (!chosen)
             return false;
         outdatapath = *chosen;
-        return write_score_file(outdatapath);
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = write_score_file(outdatapath);
-    if (written) // the hourglass stays a moment so the teacher sees the save
+    if (!write_score_file(QString(outdatapath))) {
+        // the next save asks for a file instead of retrying this one
+        outdatapath.clear();
+        return false;
+    }
+    if (!first_save) // the hourglass stays a moment so the teacher sees the save
         QTimer::singleShot(500, this, [] { QApplication::restoreOverrideCursor(); });
-    return written;
+    return true;
 }
 
 void Form2::indata_Click() {
@@ -689,7 +696,8 @@ void Form2::indata_Click() {
     if (!full_marks_confirmed())
         return;
     load_students(read.data.students);
-    Label5->setText(QStringLiteral("数据导入成功！"));
+    if (int(read.data.students.size()) == students())
+        Label5->setText(QStringLiteral("数据导入成功！"));
 }
 
 void Form2::load_students(const std::vector<std::vector<double>>& students) {
@@ -709,9 +717,9 @@ void Form2::load_students(const std::vector<std::vector<double>>& students) {
         Combo1[k]->setCurrentIndex(-1);
         Combo1[k]->clearEditText();
     }
+    // what was just read is what the file holds: nothing to save yet
     if (count == 0)
         return;
-    m_scores_unsaved = true;
     again_mf->setEnabled(false);
     if (count < this->students()) {
         focus_score_box(0); // entry goes on with the next student

@@ -146,13 +146,15 @@ std::optional<QString> read_header(QStringView header, int question_count, QStri
     for (int q = 0; q < question_count; ++q) {
         const QString text = fields[q].toString();
         const QString question = number(q + 1);
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("第1行：缺少第%1题的满分值。").arg(question);
-        if (!counts_as_numeric(text))
-            return QStringLiteral("第1行：第%1题的满分值%2不是数字。").arg(question, quoted(text));
-        const double full_mark = numeric_value(text);
-        if (full_mark <= 0)
+        if (!is_full_mark(text)) {
+            if (text.trimmed().isEmpty())
+                return QStringLiteral("第1行：缺少第%1题的满分值。").arg(question);
+            if (!counts_as_numeric(text))
+                return QStringLiteral("第1行：第%1题的满分值%2不是数字。")
+                    .arg(question, quoted(text));
             return QStringLiteral("第1行：第%1题的满分值%2不对。").arg(question, quoted(text));
+        }
+        const double full_mark = numeric_value(text);
         // The same running total as the full-mark confirmation keeps.
         total = round_half_even(total + full_mark);
         if (total > max_total_full_mark)
@@ -588,6 +590,10 @@ ScoreColumnsRead read_score_columns(const QByteArray& bytes, int question_count,
 }
 
 } // namespace
+
+bool is_full_mark(const QString& text) {
+    return counts_as_numeric(text) && numeric_value(text) > 0;
+}
 
 QByteArray score_file_bytes(const QStringList& full_mark_texts,
                             const QList<QStringList>& student_score_texts) {

@@ -29,6 +29,12 @@ inline constexpr qint64 score_file_size_limit = 16 * 1024 * 1024;
 QByteArray score_file_bytes(const QStringList& full_mark_texts,
                             const QList<QStringList>& student_score_texts);
 
+// A full mark as the full-mark confirmation and the reader both accept it: a
+// text that counts as numeric as a whole, with a value above 0. "20x" would
+// be taken as 20 by its numeric value, then refused by the reader once
+// written into the header, so it is no full mark.
+bool is_full_mark(const QString& text);
+
 // What an accepted score file holds.
 struct ScoreFileData {
     // The header's fields, unchanged: at least Q and at most 10. The first Q

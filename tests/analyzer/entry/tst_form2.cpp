@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,8 +35,8 @@ class TestForm2 : public QObject {
     void single_student_completes_at_once();
     void enter_moves_on_and_confirms_in_last_box();
     void over_limit_warns_only_for_typing();
-    void scores_that_are_no_numbers_are_refused_data();
-    void scores_that_are_no_numbers_are_refused();
+    void incomplete_or_negative_scores_are_refused_data();
+    void incomplete_or_negative_scores_are_refused();
     void completion_ranks_and_opens_analysis();
     void correction_data();
     void correction();
@@ -43,8 +44,11 @@ class TestForm2 : public QObject {
 
     void save_asks_once_then_writes_silently();
     void save_writes_confirmed_full_marks();
-    void failed_save_is_reported_and_keeps_old_file();
+    void failed_save_is_reported_and_asks_again_data();
+    void failed_save_is_reported_and_asks_again();
     void load_complete_file();
+    void import_data();
+    void import();
     void load_partial_file_continues_entry();
     void refused_file_leaves_form_unchanged();
     void correction_reaches_students_past_999();
@@ -187,6 +191,10 @@ void TestForm2::full_mark_confirmation_data() {
     QTest::newRow("a zero mark") << QStringList{"10", "20", "0"} << -1 << missing << 2;
     QTest::newRow("a mark that is no number") << QStringList{"abc", "20"} << -1 << missing << 0;
     QTest::newRow("a negative mark") << QStringList{"10", "-5"} << -1 << missing << 1;
+    // taken as 20 by its numeric value, but the import would refuse it
+    QTest::newRow("a mark with a letter after it")
+        << QStringList{"10", "20x"} << -1 << missing << 1;
+    QTest::newRow("blanks around a mark") << QStringList{" 10 ", "20"} << 30 << QString() << 0;
     QTest::newRow("past the int16 range")
         << QStringList{"20000", "20000"} << -1 << QStringLiteral("满分值之和不能大于32767。") << 0;
 }
@@ -312,14 +320,17 @@ void TestForm2::over_limit_warns_only_for_typing() {
     QCOMPARE(m_form->ernum, 1);
 }
 
-void TestForm2::scores_that_are_no_numbers_are_refused_data() {
+void TestForm2::incomplete_or_negative_scores_are_refused_data() {
     QTest::addColumn<QString>("second");
     QTest::newRow("empty") << QString();
     QTest::newRow("typo 8o") << QStringLiteral("8o");
     QTest::newRow("letters") << QStringLiteral("abc");
+    // corrections refuse a negative score, so entry does too
+    QTest::newRow("negative") << QStringLiteral("-3");
+    QTest::newRow("negative decimal") << QStringLiteral("-0.5");
 }
 
-void TestForm2::scores_that_are_no_numbers_are_refused() {
+void TestForm2::incomplete_or_negative_scores_are_refused() {
     QFETCH(QString, second);
     QVERIFY(start_entry(3, 4));
     confirm_full_marks({"10", "10", "10"});
@@ -486,17 +497,55 @@ void TestForm2::save_writes_confirmed_full_marks() {
     QCOMPARE(file.readAll(), encode_gb18030(QStringLiteral("试卷各题满分为：10;20;\r\n")));
 }
 
-void TestForm2::failed_save_is_reported_and_keeps_old_file() {
+void TestForm2::failed_save_is_reported_and_asks_again_data() {
+    QTest::addColumn<bool>("saved_before"); // the failing save is a later, silent one
+    QTest::addColumn<bool>("by_exit");      // the retry comes from the exit question
+    QTest::newRow("first save, then 保存") << false << false;
+    QTest::newRow("first save, then exit and Yes") << false << true;
+    QTest::newRow("later save, then 保存") << true << false;
+}
+
+// A save that fails forgets its file, so that the next one, from the button
+// or from the exit question, asks for a file instead of failing again.
+void TestForm2::failed_save_is_reported_and_asks_again() {
+    QFETCH(bool, saved_before);
+    QFETCH(bool, by_exit);
     QVERIFY(start_entry(1, 2));
     confirm_full_marks({"10"});
-    const QString blocker = write_file("not a folder", QStringLiteral("blocker"));
-    m_fixture->dialogs.queue_text(blocker + QStringLiteral("/s.txt"));
+    enter_student({"8"});
+    const QString failing = m_fixture->folder.filePath(QStringLiteral("gone/s.txt"));
+    if (saved_before) {
+        QVERIFY(QDir(m_fixture->folder.path()).mkdir(QStringLiteral("gone")));
+        m_fixture->dialogs.queue_text(failing);
+        QVERIFY(m_form->outdata_Click());
+        QVERIFY(QDir(m_fixture->folder.filePath(QStringLiteral("gone"))).removeRecursively());
+    } else {
+        m_fixture->dialogs.queue_text(failing);
+    }
+    if (saved_before)
+        enter_student({"9"});
+    m_fixture->dialogs.clear();
     QVERIFY(!m_form->outdata_Click());
-    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QList<MessageRequest> shown = m_fixture->dialogs.messages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QStringLiteral("保存失败"));
-    QVERIFY(shown[0].text.contains(blocker + QStringLiteral("/s.txt")));
-    QCOMPARE(m_form->outdatapath, blocker + QStringLiteral("/s.txt"));
+    QCOMPARE(shown[0].text, QStringLiteral("成绩未能保存到“%1”：文件夹不存在。").arg(failing));
+    QCOMPARE(m_form->outdatapath, QString());
+    QVERIFY(m_form->scores_unsaved());
+
+    m_fixture->dialogs.clear();
+    const QString good = m_fixture->folder.filePath(QStringLiteral("good.txt"));
+    m_fixture->dialogs.queue_text(good);
+    if (by_exit) {
+        m_fixture->dialogs.queue_answer(MessageAnswer::yes);
+        m_form->close();
+        QCOMPARE(m_fixture->program_ends, 1);
+    } else {
+        QVERIFY(m_form->outdata_Click());
+    }
+    QCOMPARE(m_fixture->dialogs.calls.constLast().kind, DialogCall::Kind::save_file);
+    QVERIFY(QFile::exists(good));
+    QCOMPARE(m_form->outdatapath, good);
 }
 
 void TestForm2::load_complete_file() {
@@ -522,6 +571,45 @@ void TestForm2::load_complete_file() {
     QCOMPARE(m_fixture->module->exam.total_full_mark, std::int16_t(100));
 }
 
+void TestForm2::import_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("complete");
+
+    const QString three = QStringLiteral("试卷各题满分为：10;20;\r\n"
+                                         "   8,  15,  01\r\n  10,  20,  02\r\n   6,   9,  03\r\n");
+    QTest::newRow("as the program writes it") << encode_gb18030(three) << true;
+    QTest::newRow("CR line ends") << encode_gb18030(QString(three).replace("\r\n", "\r")) << true;
+    QTest::newRow("UTF-8 from a Linux editor")
+        << QString(three).replace("\r\n", "\n").toUtf8() << true;
+    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + three.toUtf8() << true;
+    // stored files may hold them, so they still load
+    QTest::newRow("a negative score")
+        << encode_gb18030(QString(three).replace("   6,", "  -6,")) << true;
+    QTest::newRow("two of three students")
+        << encode_gb18030(three.left(three.lastIndexOf("   6,"))) << false;
+}
+
+// An import loads every student line; only a complete one says so, and what
+// was just read needs no saving.
+void TestForm2::import() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, complete);
+    QVERIFY(start_entry(2, 3));
+    m_fixture->dialogs.queue_text(write_file(bytes));
+    m_form->indata_Click();
+    QCOMPARE(m_fixture->dialogs.messages().size(), 0);
+    QCOMPARE(m_form->Combo1[0]->count(), complete ? 3 : 2);
+    QCOMPARE(m_form->Combo1[1]->itemText(1), QStringLiteral("02   20"));
+    QCOMPARE(m_form->Label5->text(), complete ? QStringLiteral("数据导入成功！") : QString());
+    QCOMPARE(m_form->analyse->isEnabled(), complete);
+    QVERIFY(!m_form->scores_unsaved());
+
+    // leaving right away asks nothing
+    m_form->close();
+    QCOMPARE(m_fixture->dialogs.messages().size(), 0);
+    QCOMPARE(m_fixture->program_ends, 1);
+}
+
 void TestForm2::load_partial_file_continues_entry() {
     QVERIFY(start_entry(2, 30));
     QList<QStringList> students;
@@ -536,7 +624,9 @@ void TestForm2::load_partial_file_continues_entry() {
     QCOMPARE(m_form->Label4->text(), QStringLiteral("您正在输入第13位学生第1题，还剩17位"));
     QVERIFY(!m_form->again_mf->isEnabled()); // a second import cannot append again
     QVERIFY(!m_form->indata->isEnabled());
+    QVERIFY(!m_form->scores_unsaved());
     enter_student({"7", "8"});
+    QVERIFY(m_form->scores_unsaved()); // a change after the import is
     QCOMPARE(m_fixture->module->exam.scores[0][13], 7.0);
     QCOMPARE(m_form->List1->item(0)->text(), QStringLiteral("13------15"));
 }
