@@ -86,8 +86,12 @@ ChartOutcome write_chart_workbook(const ExamState& exam, const QString& workbook
 
     const WorkbookSave saved = book.save(workbook_path);
     outcome.workbook_written = saved.ok;
-    if (!saved.ok && outcome.error.isEmpty())
-        outcome.error = QStringLiteral("图表工作簿未能保存：%1").arg(saved.error);
+    // the workbook's failure first: a caller that names the workbook's file
+    // shows the reason for that file
+    if (!saved.ok)
+        outcome.error =
+            QStringLiteral("图表工作簿未能保存：%1").arg(saved.error) +
+            (outcome.error.isEmpty() ? QString() : QStringLiteral("；") + outcome.error);
     outcome.ok = outcome.workbook_written && outcome.picture_written;
     return outcome;
 }
