@@ -132,7 +132,7 @@ void WordDocument::reindex() {
     m_paragraphs.clear();
     m_cells.clear();
     m_first_table_seen = false;
-    // The DOM may have been replaced as a whole (undo), so the body is looked up again.
+    // Undo may have put back a copy of any part of the DOM, so the body is looked up again.
     m_body = m_xml.child("w:document").child("w:body");
     if (m_body)
         index_block_content(m_body, pugi::xml_node());
