@@ -56,6 +56,15 @@ QString general(std::optional<double> v) {
     return v ? general_text(*v) : QString();
 }
 
+// Digits after the decimal point of a general text; -1 for an exponent form,
+// whose decimals say nothing about the value's precision.
+int decimals_shown(const QString& text) {
+    if (text.contains(u'E', Qt::CaseInsensitive))
+        return -1;
+    const qsizetype point = text.indexOf(u'.');
+    return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
 QString spaces(qsizetype count) {
     return QString(std::max<qsizetype>(0, count), u' ');
 }
@@ -112,12 +121,25 @@ GridTexts indicator_grid_texts(const ExamState& exam) {
     return grid;
 }
 
+QString range_text(const ExamState& exam) {
+    const std::optional<double> range = shown(exam.score_range);
+    if (!range)
+        return {};
+    const int decimals = std::max(decimals_shown(general(shown(exam.max_total))),
+                                  decimals_shown(general(shown(exam.min_total))));
+    if (decimals < 0 || !shown(exam.max_total) || !shown(exam.min_total))
+        return general_text(*range);
+    // the fixed form rounds the decimal value; its text read back is the
+    // nearest double, which the general form shows without the noise
+    return general_text(QString::number(*range, 'f', decimals).toDouble());
+}
+
 std::array<QString, 11> feature_captions(const ExamState& exam) {
     // "最高分：最低分：…中位数：" cut into pieces of four characters.
     const std::array<QString, 11> values{
         general(shown(exam.max_total)),
         general(shown(exam.min_total)),
-        general(shown(exam.score_range)),
+        range_text(exam),
         formatted(shown(exam.mean_total), QStringLiteral("0.00")),
         exam.excellent_rate,
         exam.pass_rate,

@@ -27,6 +27,11 @@ GridTexts indicator_grid_texts(const ExamState& exam);
 // median): the caption piece followed directly by the value text.
 std::array<QString, 11> feature_captions(const ExamState& exam);
 
+// The range as the window and the report show it: rounded to the most
+// decimals that the highest and lowest totals show, so that 80.3 - 72.5 reads
+// 7.8 and not the subtraction's 7.80000000000001. Empty when unset.
+QString range_text(const ExamState& exam);
+
 // Where each feature label stands, top to bottom, counting from 1: the
 // median (label 10) comes fifth, right under the mean.
 std::array<int, 11> feature_positions();

@@ -204,6 +204,16 @@ void TstIndicatorTexts::feature_values_data() {
         << Change([](ExamState& e) { e.fail_count = 1234; }) << 6 << "不及格：1234";
     QTest::newRow("rates as stored")
         << Change([](ExamState& e) { e.pass_rate = "66.67%"; }) << 5 << "及格率：66.67%";
+    QTest::newRow("range 80.3 - 72.5 without the subtraction's noise") << Change([](ExamState& e) {
+        e.max_total = 40.1 + 40.2;
+        e.min_total = 72.5;
+        e.score_range = e.max_total - e.min_total;
+    }) << 2 << "全 距：7.8";
+    QTest::newRow("range to the more decimals of the two totals") << Change([](ExamState& e) {
+        e.max_total = 90.25;
+        e.min_total = 60.5;
+        e.score_range = e.max_total - e.min_total;
+    }) << 2 << "全 距：29.75";
     QTest::newRow("unset range shows no value")
         << Change([](ExamState& e) { e.score_range.unset(); }) << 2 << "全 距：";
     QTest::newRow("unset reliability shows no value")
