@@ -57,6 +57,21 @@ QString zip_problem(const QString& path) {
     return {};
 }
 
+QByteArray zip_part(const QString& path, const QString& name) {
+    int error = 0;
+    const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error), &zip_discard);
+    zip_stat_t stat;
+    if (!archive || zip_stat(archive.get(), name.toUtf8().constData(), 0, &stat) != 0)
+        return {};
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
+        zip_fopen_index(archive.get(), stat.index, 0), &zip_fclose);
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    if (!entry || zip_fread(entry.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
+        return {};
+    return bytes;
+}
+
 QString bmp_problem(const QString& path) {
     bool opened = false;
     const QByteArray bytes = file_bytes(path, &opened);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray old_content = "old content\r\n";
+const QString picture_part = u"word/media/image1.png"_s;
 
 // The limits that cut each file at its start, its middle and its last byte,
 // then one that lets everything through.
@@ -107,8 +109,18 @@ void TestCommandFaults::report() {
             reference.path());
     QVERIFY2(made.finished && made.status == 0, qPrintable(made.err));
     std::vector<qint64> sizes;
-    for (const QString& name : names)
-        sizes.push_back(QFileInfo(reference.filePath(u"out/"_s + name)).size());
+    std::map<QString, QByteArray> pictures; // drawn the same on every run
+    for (const QString& name : names) {
+        const QString path = reference.filePath(u"out/"_s + name);
+        sizes.push_back(QFileInfo(path).size());
+        if (name.endsWith(u".bmp"_s))
+            pictures[name] = test_files::contents(path);
+    }
+    // The report's picture is the histogram; a cut picture file would show
+    // as a black band in it, inside a zip that is whole.
+    const QImage report_picture = QImage::fromData(
+        complete_files::zip_part(reference.filePath(u"out/"_s + names[0]), picture_part));
+    QVERIFY(!report_picture.isNull());
 
     for (const qint64 limit : sweep_limits(sizes)) {
         QTemporaryDir root;
@@ -143,9 +155,13 @@ void TestCommandFaults::report() {
             }
             if (!listed.contains(path) && test_files::contents(path) == old_content)
                 continue;
-            const QString problem = file_problem(path);
+            const QString problem = file_problem(path, pictures[name]);
             QVERIFY2(problem.isEmpty(), where + name.toUtf8() + ": " + problem.toUtf8() +
                                             (listed.contains(path) ? " (listed as written)" : ""));
+            if (name == names[0])
+                QVERIFY2(QImage::fromData(complete_files::zip_part(path, picture_part)) ==
+                             report_picture,
+                         where + "the report's picture differs from the histogram");
         }
     }
 }
@@ -237,5 +253,5 @@ void TestCommandFaults::install() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestCommandFaults)
+QTEST_MAIN(TestCommandFaults)
 #include "tst_command_faults.moc"

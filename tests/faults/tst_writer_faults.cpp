@@ -267,9 +267,9 @@ void TestWriterFaults::add_rows(const QStringList& writers, int first_step, int 
 }
 
 void TestWriterFaults::writers_data() {
-    add_rows(
-        {u"report"_s, u"grade workbook"_s, u"chart workbook"_s, u"chart picture"_s, u"install"_s},
-        0, int(std::size(limit_steps)) - 1);
+    add_rows({u"score file"_s, u"cause file"_s, u"report"_s, u"grade workbook"_s,
+              u"chart workbook"_s, u"chart picture"_s, u"install"_s},
+             0, int(std::size(limit_steps)) - 1);
 }
 
 void TestWriterFaults::writers() {
