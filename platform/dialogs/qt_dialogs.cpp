@@ -1,6 +1,8 @@
 #include "platform/dialogs/qt_dialogs.h"
 
 #include "platform/desktop/bgr_colour.h"
+#include "platform/dialogs/pdf_preview_dialog.h"
+#include "platform/dialogs/pdf_print_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -8,11 +10,7 @@
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPdfDocument>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -126,24 +124,6 @@ std::optional<QString> run_file_dialog(const FileRequest& request, QFileDialog::
     return dialog.selectedFiles().constFirst();
 }
 
-// Paints every page of a PDF onto the printer, one page each, scaled to the
-// printable area; rendered pages are transparent, so white goes first.
-void paint_pdf_pages(QPdfDocument& document, QPrinter& printer) {
-    QPainter painter(&printer);
-    const QRect area = painter.viewport();
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        const QSizeF points = document.pagePointSize(page);
-        QSize size = points.toSize().scaled(area.size(), Qt::KeepAspectRatio);
-        const QImage rendered = document.render(page, size * 2);
-        QImage page_image(rendered.size(), QImage::Format_RGB32);
-        page_image.fill(Qt::white);
-        QPainter(&page_image).drawImage(0, 0, rendered);
-        painter.drawImage(QRect(area.topLeft(), size), page_image);
-    }
-}
-
 } // namespace
 
 MessageAnswer QtDialogs::message_box(const MessageRequest& request) {
@@ -203,13 +183,11 @@ bool QtDialogs::print_preview(const QString& pdf_path, const QString& title) {
     QPdfDocument document;
     if (document.load(pdf_path) != QPdfDocument::Error::None || document.pageCount() == 0)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
+    PdfPreviewDialog preview(&document, QApplication::activeWindow());
     preview.setWindowTitle(title);
-    preview.resize(900, 1000);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&document](QPrinter* target) { paint_pdf_pages(document, *target); });
+    QObject::connect(&preview, &PdfPreviewDialog::print_requested, &preview, [&] {
+        print_pdf_with_dialog(pdf_path, document.pageCount(), preview.current_page(), &preview);
+    });
     preview.exec();
     return true;
 }
@@ -218,13 +196,7 @@ bool QtDialogs::print_document(const QString& pdf_path) {
     QPdfDocument document;
     if (document.load(pdf_path) != QPdfDocument::Error::None || document.pageCount() == 0)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    paint_pdf_pages(document, printer);
-    return true;
+    return print_pdf_with_dialog(pdf_path, document.pageCount(), 0, QApplication::activeWindow());
 }
 
 void install_chinese_qt_translations() {
