@@ -50,6 +50,9 @@ struct WriterCase {
     // Refuses to replace a file (a workbook's name must be free): with an
     // old file the row expects that refusal instead of a replacement.
     bool refuses_existing = false;
+    // Runs a helper program (LibreOffice) whose own failures under the limit
+    // carry its reasons, not the disk's.
+    bool reasons_of_its_own = false;
 };
 
 // A limit relative to a file's size: share × size + offset, at least 0.
@@ -107,6 +110,9 @@ class TestWriterFaults : public QObject {
     void pdf_copy();
 
   private:
+    void add_text_file_cases();
+    void add_office_cases();
+    void add_install_case();
     void add_rows(const QStringList& writers, int first_step, int last_step);
     // Runs the case under every limit the step gives for its targets' sizes.
     void check_under_limits(const QString& writer, const LimitStep& step, bool with_old);
@@ -119,12 +125,18 @@ class TestWriterFaults : public QObject {
     std::map<QString, std::vector<qint64>> m_sizes;
     QTemporaryDir m_shared;
     std::unique_ptr<ReportDocument> m_report;
-    QString m_docx; // the report saved once, for the PDF copy
 };
 
 void TestWriterFaults::initTestCase() {
     QVERIFY(m_shared.isValid());
+    add_text_file_cases();
+    add_office_cases();
+    if (QTest::currentTestFailed())
+        return;
+    add_install_case();
+}
 
+void TestWriterFaults::add_text_file_cases() {
     // A score file of 3,000 students: several of QSaveFile's 16 KB buffers.
     QList<QStringList> students;
     for (int s = 1; s <= 3000; ++s)
@@ -150,7 +162,9 @@ void TestWriterFaults::initTestCase() {
             const CauseFileSaved saved = append_cause_file(folder + u"/原因.txt"_s, cause_text);
             return said(saved.ok, saved.error);
         }};
+}
 
+void TestWriterFaults::add_office_cases() {
     const QString picture = m_shared.filePath(u"histogram.bmp"_s);
     QVERIFY(report_fixture::write_histogram_bmp(picture));
     ReportBuild build = make_report({QStringLiteral(QUORVEL_APP_DIR) + u"/Quorvel表.docx"_s,
@@ -164,8 +178,16 @@ void TestWriterFaults::initTestCase() {
                              const bool ok = m_report->save(folder + u"/高等数学Quorvel.docx"_s);
                              return said(ok, m_report->error_string());
                          }};
-    m_docx = m_shared.filePath(u"报告.docx"_s);
-    QVERIFY2(m_report->save(m_docx), qPrintable(m_report->error_string()));
+    const QString docx = m_shared.filePath(u"报告.docx"_s);
+    QVERIFY2(m_report->save(docx), qPrintable(m_report->error_string()));
+    WriterCase pdf_copy{{{u"报告.pdf"_s, [](const QString& path,
+                                            bool) { return complete_files::pdf_problem(path); }}},
+                        [docx](const QString& folder) {
+                            const PdfConversion pdf = convert_to_pdf(docx, folder, 60000);
+                            return said(pdf.ok, pdf.error);
+                        }};
+    pdf_copy.reasons_of_its_own = true;
+    m_cases["pdf copy"] = pdf_copy;
 
     // A class of 300: the sheet takes more than one buffer of libxlsxwriter's.
     ExamState exam;
@@ -206,7 +228,9 @@ void TestWriterFaults::initTestCase() {
                                         save_bitmap(chart, folder + u"/成绩折线.bmp"_s);
                                     return said(error.isEmpty(), error);
                                 }};
+}
 
+void TestWriterFaults::add_install_case() {
     // The installer's payload: a program and two documents of real sizes.
     QList<PayloadFile> payload;
     std::vector<Target> install_targets;
@@ -235,7 +259,7 @@ void TestWriterFaults::initTestCase() {
              return differs(test_files::contents(path),
                             desktop_entry_text(QDir::cleanPath(folder)).toUtf8());
          }});
-    // Last, so no file is checked before the registry value's question.
+    // The registry value names the folder once every file is whole.
     install_targets.push_back(
         {u"config/Brenmoor.conf"_s, [](const QString& path, bool) {
              const QString folder =
@@ -365,7 +389,8 @@ void TestWriterFaults::check_one(const QString& writer, qint64 limit, bool with_
     const QString& reason = outcome.said.reason;
     const bool full_disk = reason.contains(u"磁盘空间不足"_s);
     const bool refused = refusal_expected && reason.contains(u"已存在"_s);
-    QVERIFY2(refusal_expected && must_succeed ? refused : full_disk || refused,
+    const bool own_reason = writer_case.reasons_of_its_own && !reason.isEmpty();
+    QVERIFY2(refusal_expected && must_succeed ? refused : full_disk || refused || own_reason,
              where + "the reason is “" + reason.toUtf8() + "”");
     // Each target is its old self, absent, or (written before the failure) whole;
     // the registry value only changes once every file is whole.
@@ -398,42 +423,7 @@ void TestWriterFaults::pdf_copy() {
         QSKIP("LibreOffice is not installed");
     QFETCH(int, step);
     QFETCH(bool, with_old);
-    const auto pdf_whole = [](const QString& path, bool) {
-        return complete_files::pdf_problem(path);
-    };
-    const QString docx = m_docx;
-    m_cases.try_emplace(
-        u"pdf copy"_s, WriterCase{{{u"报告.pdf"_s, pdf_whole}}, [docx](const QString& folder) {
-                                      const PdfConversion pdf = convert_to_pdf(docx, folder, 60000);
-                                      return said(pdf.ok, pdf.error);
-                                  }});
-    const LimitStep& limit_step = limit_steps[step];
-    const std::vector<qint64>& sizes = reference_sizes(u"pdf copy"_s);
-    QVERIFY2(!sizes.empty(), "the conversion fails without a limit");
-    const qint64 limit =
-        qMax<qint64>(0, qint64(double(sizes.front()) * limit_step.share) + limit_step.offset);
-    // LibreOffice's own failures carry its reasons, not the disk's.
-    QTemporaryDir folder;
-    if (with_old)
-        test_files::write_file(folder.filePath(u"报告.pdf"_s), old_content);
-    const limited_child::ChildOutcome outcome = limited_child::run_code(
-        limit, [&] { return m_cases.at(u"pdf copy"_s).write(folder.path()); });
-    QVERIFY2(outcome.finished, qPrintable(outcome.trouble));
-    QStringList expected_names{u"报告.pdf"_s};
-    for (const QString& name : test_files::file_names(folder.path()))
-        QVERIFY2(expected_names.contains(name), qPrintable(u"left behind: "_s + name));
-    const QString path = folder.filePath(u"报告.pdf"_s);
-    if (outcome.said.ok) {
-        const QString problem = complete_files::pdf_problem(path);
-        QVERIFY2(problem.isEmpty(), qPrintable(u"reported as written, but "_s + problem));
-        return;
-    }
-    QVERIFY2(!limit_step.must_succeed, qPrintable(outcome.said.reason));
-    QVERIFY(!outcome.said.reason.isEmpty());
-    if (with_old)
-        QCOMPARE(test_files::contents(path), old_content);
-    else
-        QVERIFY(!QFile::exists(path));
+    check_under_limits(u"pdf copy"_s, limit_steps[step], with_old);
 }
 
 QTEST_MAIN(TestWriterFaults)
