@@ -53,6 +53,7 @@ QString desktop_entry_text(const QString& folder) {
                           "Exec=%1\n"
                           "Path=%2\n"
                           "Icon=%3\n"
-                          "Terminal=false\n")
+                          "Terminal=false\n"
+                          "Categories=Education;\n")
         .arg(exec_argument(target), string_value(folder), string_value(icon));
 }

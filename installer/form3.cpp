@@ -87,7 +87,8 @@ void Form3::Command2_Click(int /*index*/) {
         Command4->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const InstallRequest request{Text1->text(), Check1->isChecked(), m_module.desktop_folder};
+    const InstallRequest request{Text1->text(), Check1->isChecked(), m_module.desktop_folder,
+                                 m_module.applications_folder};
     const InstallResult result = install_quorvel(request, m_module.payload);
     if (!result.ok) {
         m_module.dialogs.show_message(result.message, MessageIcon::critical,

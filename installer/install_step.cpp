@@ -150,6 +150,21 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
         written(entry_path);
     }
 
+    if (!request.applications_folder.isEmpty()) {
+        const QString entry_path =
+            path_in_folder(request.applications_folder, desktop_entry_file_name);
+        const WholeFileWrite entry_write =
+            QDir().mkpath(request.applications_folder)
+                ? write_whole_file(entry_path, desktop_entry_text(folder).toUtf8())
+                : WholeFileWrite{false, QStringLiteral("菜单文件夹不能创建。")};
+        if (!entry_write.ok) {
+            result.message = QStringLiteral("无法在应用程序菜单中建立“%1”：%2安装没有完成。")
+                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.reason);
+            return result;
+        }
+        written(entry_path);
+    }
+
     if (!write_registry_value(QStringLiteral("path"), folder)) {
         result.message = QStringLiteral("无法记录安装路径“%1”，安装没有完成。").arg(folder);
         return result;

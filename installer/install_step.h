@@ -19,6 +19,9 @@ struct InstallRequest {
     bool make_shortcut = false;
     // The user's desktop folder, where the shortcut goes.
     QString desktop_folder;
+    // The applications menu's folder ($XDG_DATA_HOME/applications), where the
+    // menu entry always goes; none when empty.
+    QString applications_folder;
 };
 
 // The outcome of the install step: on failure a message naming the folder or
@@ -58,7 +61,7 @@ QString path_in_folder(const QString& folder, const QString& name);
 
 // Creates the folder given by installation_folder_for (one level), writes the
 // payload in its order and the program's icon, makes the desktop entry when
-// asked and only then records the folder in the registry, so a failed
+// asked, the applications-menu entry, and only then records the folder in the registry, so a failed
 // installation leaves the recorded folder as it was. Each file is replaced as
 // a whole or left untouched; a link at its name is replaced, not followed.
 // on_written is told the path of every file once it is complete.

@@ -16,6 +16,11 @@ QString desktop_folder() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
+// $XDG_DATA_HOME/applications, where the applications menu looks.
+QString applications_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -26,8 +31,8 @@ int main(int argc, char* argv[]) {
         QtDesktop desktop;
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return run_unattended(QCoreApplication::arguments(), embedded_payload(), desktop_folder(),
-                              desktop, out, err);
+        return run_unattended(QCoreApplication::arguments(), embedded_payload(),
+                              {desktop_folder(), applications_folder()}, desktop, out, err);
     }
 
     QApplication app(argc, argv);
@@ -42,6 +47,7 @@ int main(int argc, char* argv[]) {
     Module1 module(dialogs, desktop);
     module.payload = embedded_payload();
     module.desktop_folder = desktop_folder();
+    module.applications_folder = applications_folder();
     module.end_program = [] {
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     };

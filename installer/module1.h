@@ -26,6 +26,7 @@ class Module1 {
     // What the install step writes and where the desktop entry goes.
     QList<PayloadFile> payload;
     QString desktop_folder;
+    QString applications_folder;
 
     // The folder of the last successful install step.
     QString install_folder;

@@ -8,7 +8,7 @@ desktop_session_packages() {
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        xvfb xauth openbox x11-utils locales >/dev/null
+        xvfb xauth openbox x11-utils locales desktop-file-utils >/dev/null
     # The numeric-value test reads numbers under a locale with a decimal comma.
     if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
         $sudo sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen

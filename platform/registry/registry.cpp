@@ -54,3 +54,10 @@ QString installation_folder_from_registry() {
         --last;
     return text.mid(first, last - first);
 }
+
+bool remove_registry_value(const QString& value_name) {
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brenmoor"));
+    store.remove(value_name);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}

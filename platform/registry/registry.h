@@ -15,6 +15,9 @@ QString read_registry_value(const QString& value_name);
 // settings file cannot be written.
 bool write_registry_value(const QString& value_name, const QString& text);
 
+// Removes the value; false when the settings file cannot be written.
+bool remove_registry_value(const QString& value_name);
+
 // The raw bytes of a value, for callers that need to store exactly what a
 // Windows registry would hold.
 bool write_registry_bytes(const QString& value_name, const QByteArray& bytes);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,9 @@ class TestSetupUnattended : public QObject {
     void installs_and_starts();
     void size_limit_data();
     void size_limit();
+    void uninstall_removes_the_installation();
+    void uninstall_keeps_what_is_not_its_own();
+    void uninstall_of_no_folder_fails();
 
   private:
     // Runs the built installer in the private home, each of its files limited
@@ -59,6 +63,8 @@ QProcessEnvironment TestSetupUnattended::private_environment() const {
     environment.insert(QStringLiteral("HOME"), m_root->filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        m_root->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       m_root->filePath(QStringLiteral("home/.local/share")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
 }
@@ -125,8 +131,20 @@ void TestSetupUnattended::installs_and_starts() {
     QStringList expected;
     for (const QString& name : names)
         expected << folder + QLatin1Char('/') + name;
-    expected << folder + QStringLiteral("/Quorvel.png") << entry;
+    const QString menu_entry =
+        m_root->filePath(QStringLiteral("home/.local/share/applications/Quorvel.desktop"));
+    expected << folder + QStringLiteral("/Quorvel.png") << entry << menu_entry;
     QCOMPARE(m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QCOMPARE(file_bytes(menu_entry), file_bytes(entry));
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validator.isEmpty()) {
+        QProcess validate;
+        validate.start(validator, {menu_entry});
+        QVERIFY(validate.waitForFinished(10000));
+        QVERIFY2(validate.exitCode() == 0 && validate.readAllStandardOutput().isEmpty(),
+                 "desktop-file-validate refuses the menu entry");
+    }
     for (const QString& name : names)
         QVERIFY2(file_bytes(folder + QLatin1Char('/') + name) ==
                      file_bytes(QStringLiteral(QUORVEL_APP_DIR "/") + name),
@@ -191,14 +209,14 @@ void TestSetupUnattended::size_limit() {
     const QStringList listed = m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& path : listed) {
         const QString name = QFileInfo(path).fileName();
-        if (name != QStringLiteral("Quorvel.png"))
+        if (name != QStringLiteral("Quorvel.png") && name != QStringLiteral("Quorvel.desktop"))
             QVERIFY2(file_bytes(path) == file_bytes(source_folder + QLatin1Char('/') + name),
                      qPrintable(path + QStringLiteral(" is listed but not complete")));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), names.size());
     if (installs) {
         QVERIFY2(m_status == 0, qPrintable(m_err));
-        QCOMPARE(listed.size(), names.size());
+        QCOMPARE(listed.size(), names.size() + 1); // and the menu entry
         QCOMPARE(read_registry_value(QStringLiteral("path")), folder);
         return;
     }
@@ -210,6 +228,54 @@ void TestSetupUnattended::size_limit() {
     for (const QString& name : names)
         QCOMPARE(file_bytes(folder + QLatin1Char('/') + name), QByteArray("earlier installation"));
     QCOMPARE(read_registry_value(QStringLiteral("path")), QStringLiteral("/earlier/place"));
+}
+
+void TestSetupUnattended::uninstall_removes_the_installation() {
+    QVERIFY(run_setup(
+        {QStringLiteral("--install"), QStringLiteral("Q"), QStringLiteral("--shortcut")}));
+    QVERIFY2(m_status == 0, qPrintable(m_err));
+    const QStringList installed = m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString folder = m_root->filePath(QStringLiteral("Q"));
+
+    QVERIFY(run_setup({QStringLiteral("--uninstall"), folder}));
+    QVERIFY2(m_status == 0, qPrintable(m_err));
+    for (const QString& path : installed)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFileInfo::exists(m_root->filePath(QStringLiteral("home/Desktop"))));
+    QVERIFY(read_registry_value(QStringLiteral("path")).isEmpty());
+}
+
+// A file of the user's keeps the folder; an entry of another installation
+// and a recorded folder naming another installation stay.
+void TestSetupUnattended::uninstall_keeps_what_is_not_its_own() {
+    QVERIFY(run_setup({QStringLiteral("--install"), QStringLiteral("Q")}));
+    QVERIFY(run_setup(
+        {QStringLiteral("--install"), QStringLiteral("other"), QStringLiteral("--shortcut")}));
+    QVERIFY2(m_status == 0, qPrintable(m_err));
+    const QString folder = m_root->filePath(QStringLiteral("Q"));
+    const QString notes = folder + QStringLiteral("/成绩.txt");
+    QFile user_file(notes);
+    QVERIFY(user_file.open(QIODevice::WriteOnly));
+    user_file.write("01 85\n");
+    user_file.close();
+    const QString entry = m_root->filePath(QStringLiteral("home/Desktop/Quorvel.desktop"));
+    const QByteArray other_entry = file_bytes(entry);
+
+    QVERIFY(run_setup({QStringLiteral("--uninstall"), folder}));
+    QVERIFY2(m_status == 0, qPrintable(m_err));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Quorvel")));
+    QVERIFY(QFileInfo::exists(notes));
+    QCOMPARE(file_bytes(entry), other_entry);
+    QCOMPARE(read_registry_value(QStringLiteral("path")),
+             m_root->filePath(QStringLiteral("other")));
+    QVERIFY(QFileInfo::exists(m_root->filePath(QStringLiteral("other/Quorvel"))));
+}
+
+void TestSetupUnattended::uninstall_of_no_folder_fails() {
+    QVERIFY(run_setup({QStringLiteral("--uninstall"), m_root->filePath(QStringLiteral("none"))}));
+    QCOMPARE(m_status, 1);
+    QVERIFY(m_err.contains(m_root->filePath(QStringLiteral("none"))));
 }
 
 QTEST_GUILESS_MAIN(TestSetupUnattended)
