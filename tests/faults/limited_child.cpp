@@ -1,8 +1,10 @@
 #include "tests/faults/limited_child.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,25 +37,34 @@ void write_all(int fd, const QByteArray& bytes) {
     }
 }
 
-QByteArray read_all(int fd) {
-    QByteArray bytes;
+// Reads until the writer closes the pipe; false when that takes longer than
+// the timeout (a hung child).
+bool read_all(int fd, int timeout_ms, QByteArray& bytes) {
+    QDeadlineTimer deadline(timeout_ms);
     char buffer[4096];
     for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0)
+            return false;
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return bytes;
+            return true;
         bytes.append(buffer, got);
     }
 }
 
 } // namespace
 
-ChildOutcome run_code(qint64 limit_bytes, const std::function<Said()>& code) {
+ChildOutcome run_code(qint64 limit_bytes, const std::function<Said()>& code, int timeout_ms) {
     ChildOutcome outcome;
     int channel[2];
-    if (::pipe(channel) != 0) {
+    // Close-on-exec, so a program the code starts cannot keep the pipe open.
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
         outcome.trouble = QStringLiteral("pipe failed");
         return outcome;
     }
@@ -74,10 +85,17 @@ ChildOutcome run_code(qint64 limit_bytes, const std::function<Said()>& code) {
         ::_exit(0);
     }
     ::close(channel[1]);
-    const QByteArray report = read_all(channel[0]);
+    QByteArray report;
+    const bool ended = read_all(channel[0], timeout_ms, report);
     ::close(channel[0]);
+    if (!ended)
+        ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ended) {
+        outcome.trouble = QStringLiteral("child hung");
+        return outcome;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         outcome.trouble = WIFSIGNALED(status)

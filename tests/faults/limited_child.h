@@ -29,7 +29,9 @@ struct ChildOutcome {
 // Forks; the child sets the limit, runs the code and reports what it said
 // through a pipe, then ends without running destructors. The code must not
 // rely on threads of the parent (the child has only the calling thread).
-ChildOutcome run_code(qint64 limit_bytes, const std::function<Said()>& code);
+// A child that takes longer than the timeout is killed.
+ChildOutcome run_code(qint64 limit_bytes, const std::function<Said()>& code,
+                      int timeout_ms = 120000);
 
 struct CommandOutcome {
     bool finished = false;
