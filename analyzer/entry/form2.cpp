@@ -742,7 +742,7 @@ void Form2::load_students(const std::vector<std::vector<double>>& students) {
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
     for (int index = 0; index < 10; ++index) {
         if (watched == Text1[index]) {
-            if (is_got_focus(event)) {
+            if (is_got_focus(watched, event)) {
                 Text1_GotFocus(index);
                 // focus sent elsewhere: this box's own focus-in is stale
                 return QApplication::focusWidget() != Text1[index];
@@ -752,7 +752,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (watched == Combo1[index]) {
-            if (is_got_focus(event)) {
+            if (is_got_focus(watched, event)) {
                 Combo1_GotFocus(index);
                 return QApplication::focusWidget() != Combo1[index];
             }

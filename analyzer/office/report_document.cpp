@@ -1,4 +1,5 @@
 #include "analyzer/office/report_document.h"
+#include "analyzer/results/indicator_texts.h"
 
 #include "analyzer/state/exam_state.h"
 #include "common/number_format.h"
@@ -96,7 +97,7 @@ ReportTexts report_texts(const ExamState& exam) {
                             : QString();
     texts.max_total = general(exam.max_total);
     texts.min_total = general(exam.min_total);
-    texts.score_range = general(exam.score_range);
+    texts.score_range = range_text(exam);
     texts.pass_rate = exam.pass_rate;
     texts.cause_text = exam.cause_text;
     texts.grid = indicator_grid_texts(exam);

@@ -13,12 +13,3 @@ class QObject;
 // control that had the focus (Alt+Tab back, a box closing, a drop-down
 // closing) gives none.
 bool is_got_focus(const QObject* watched, const QEvent* event);
-
-// The former rule by Qt's reason only; it misses the moves described above.
-// Kept until every window uses the rule above.
-inline bool is_got_focus(const QEvent* event) {
-    if (event->type() != QEvent::FocusIn)
-        return false;
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
