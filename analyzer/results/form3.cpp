@@ -537,11 +537,15 @@ void form3::open_Click() {
     const std::optional<QString> chosen = m_module.dialogs.open_file(request);
     if (!chosen)
         return;
-    if (!m_module.desktop.open_document(*chosen))
+    // told at once, or when the launcher gives up later
+    const auto tell_failure = [this, file = *chosen] {
         m_module.dialogs.show_message(
             QStringLiteral("无法打开“%1”：没有找到能打开它的文字处理程序，或文件已不存在。")
-                .arg(*chosen),
+                .arg(file),
             MessageIcon::exclamation, QStringLiteral("打开失败"));
+    };
+    if (!m_module.desktop.open_document(*chosen, this, tell_failure))
+        tell_failure();
 }
 
 // --- spreadsheet chart ----------------------------------------------------------
@@ -576,10 +580,13 @@ void form3::makechart() {
     if (!outcome.ok)
         m_module.dialogs.show_message(outcome.error, MessageIcon::exclamation,
                                       QStringLiteral("错误"));
-    if (outcome.workbook_written && !m_module.desktop.open_document(workbook))
+    const auto tell_failure = [this, workbook] {
         m_module.dialogs.show_message(
             QStringLiteral("图表已保存为“%1”，但没有找到能打开它的电子表格程序。").arg(workbook),
             MessageIcon::information, QStringLiteral("提示"));
+    };
+    if (outcome.workbook_written && !m_module.desktop.open_document(workbook, this, tell_failure))
+        tell_failure();
 }
 
 // Moves the spreadsheet picture under the name the report inserts, or back.
@@ -694,10 +701,14 @@ void form3::saveall_Click() {
     const MessageAnswer answer =
         m_module.dialogs.message_box({QStringLiteral("完成"), QStringLiteral("保存完毕,是否打开。"),
                                       MessageIcon::information, MessageButtons::yes_no, 1});
-    if (answer == MessageAnswer::yes && !m_module.desktop.open_document(flnamec))
+    const auto tell_failure = [this, file = flnamec] {
         m_module.dialogs.show_message(
-            QStringLiteral("报告已保存，但没有找到能打开“%1”的文字处理程序。").arg(flnamec),
+            QStringLiteral("报告已保存，但没有找到能打开“%1”的文字处理程序。").arg(file),
             MessageIcon::information, QStringLiteral("打开失败"));
+    };
+    if (answer == MessageAnswer::yes &&
+        !m_module.desktop.open_document(flnamec, this, tell_failure))
+        tell_failure();
 }
 
 // The report as PDF, made by the office suite; without one the report opens

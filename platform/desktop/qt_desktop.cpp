@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPalette>
 #include <QProcess>
-#include <QUrl>
+#include <QStandardPaths>
 
 namespace {
 
@@ -23,10 +23,45 @@ bool QtDesktop::start_program(const QString& program_file) {
     return QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath());
 }
 
-bool QtDesktop::open_document(const QString& path) {
-    if (!QFileInfo(path).isFile())
+// QDesktopServices::openUrl reports success as soon as xdg-open starts, even
+// when xdg-open then finds nothing to open the file with; and without a
+// desktop environment xdg-open runs the application in the foreground until
+// it quits. So the handler is looked up first, and the launcher is watched,
+// not waited for.
+bool QtDesktop::open_document(const QString& path, QObject* context,
+                              std::function<void()> when_launch_fails) {
+    const QFileInfo file(path);
+    if (!file.isFile())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString xdg_mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    const QString xdg_open = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdg_mime.isEmpty() || xdg_open.isEmpty())
+        return false;
+
+    const QString mime = QMimeDatabase().mimeTypeForFile(file).name();
+    QProcess query;
+    query.start(xdg_mime, {QStringLiteral("query"), QStringLiteral("default"), mime});
+    if (!query.waitForFinished(5000) || query.exitCode() != 0 ||
+        query.readAllStandardOutput().trimmed().isEmpty())
+        return false;
+
+    auto* launcher = new QProcess(qApp);
+    // no pipes: the application may outlive the launcher and write to them
+    launcher->setStandardOutputFile(QProcess::nullDevice());
+    launcher->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+    if (when_launch_fails)
+        QObject::connect(launcher, &QProcess::finished, context ? context : launcher,
+                         [when_launch_fails](int exit_code, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || exit_code != 0)
+                                 when_launch_fails();
+                         });
+    launcher->start(xdg_open, {file.absoluteFilePath()});
+    if (!launcher->waitForStarted(5000)) {
+        delete launcher;
+        return false;
+    }
+    return true;
 }
 
 std::uint32_t QtDesktop::menu_colour() {

@@ -6,7 +6,8 @@
 class QtDesktop : public Desktop {
   public:
     bool start_program(const QString& program_file) override;
-    bool open_document(const QString& path) override;
+    bool open_document(const QString& path, QObject* context = nullptr,
+                       std::function<void()> when_launch_fails = {}) override;
     std::uint32_t menu_colour() override;
     void set_menu_colour(std::uint32_t bgr) override;
     void clear_own_clipboard() override;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +20,43 @@ class TestDesktop : public QObject {
     void starts_program_file();
     void refuses_what_cannot_run_data();
     void refuses_what_cannot_run();
+    void opens_document_data();
+    void opens_document();
 };
+
+namespace {
+
+// Puts scripts named xdg-mime and xdg-open first on the PATH while it lives;
+// xdg-open notes its argument in "opened".
+class FakeLaunchers {
+  public:
+    FakeLaunchers(const QString& handler, const QString& open_script) {
+        write(
+            QStringLiteral("xdg-mime"),
+            QStringLiteral("[ \"$1 $2\" = \"query default\" ] && echo '%1'\nexit 0").arg(handler));
+        write(QStringLiteral("xdg-open"),
+              QStringLiteral("echo \"$1\" > '%1/opened'\n%2").arg(m_folder.path(), open_script));
+        m_saved_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_folder.path()) + ":/usr/bin:/bin");
+    }
+    ~FakeLaunchers() { qputenv("PATH", m_saved_path); }
+    QString opened_file() const { return m_folder.filePath(QStringLiteral("opened")); }
+
+  private:
+    void write(const QString& name, const QString& body) {
+        QFile file(m_folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+    }
+
+    QTemporaryDir m_folder;
+    QByteArray m_saved_path;
+};
+
+} // namespace
 
 void TestDesktop::bgr_values_map_to_colours() {
     // the windows' background &H00EDEBEB& is red 235, green 235, blue 237
@@ -82,6 +119,52 @@ void TestDesktop::refuses_what_cannot_run() {
     QtDesktop desktop;
     QVERIFY(!desktop.start_program(path));
     QVERIFY(!desktop.open_document(folder.filePath(QStringLiteral("使用说明.docx"))));
+}
+
+void TestDesktop::opens_document_data() {
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("open_script");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("launches");
+    QTest::addColumn<bool>("failure_told");
+    const QString writer = QStringLiteral("libreoffice-writer.desktop");
+    QTest::newRow("no application for the type")
+        << QString() << QStringLiteral("exit 0") << false << false << false;
+    QTest::newRow("opened") << writer << QStringLiteral("exit 0") << true << true << false;
+    QTest::newRow("launcher fails")
+        << writer << QStringLiteral("echo 'no method available' >&2; exit 3") << true << true << true;
+    // without a desktop environment xdg-open waits for the application
+    QTest::newRow("application still running")
+        << writer << QStringLiteral("sleep 4; exit 0") << true << true << false;
+}
+
+void TestDesktop::opens_document() {
+    QFETCH(QString, handler);
+    QFETCH(QString, open_script);
+    QFETCH(bool, opens);
+    QFETCH(bool, launches);
+    QFETCH(bool, failure_told);
+    QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("高等数学Quorvel.docx"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const FakeLaunchers launchers(handler, open_script);
+
+    QObject context;
+    bool told = false;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(QtDesktop().open_document(document, &context, [&told] { told = true; }), opens);
+    QVERIFY2(timer.elapsed() < 2000, "the window waited for the application");
+    if (launches)
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(launchers.opened_file()).size() > 0, 5000);
+    QTest::qWait(500);
+    QCOMPARE(QFile::exists(launchers.opened_file()), launches);
+    if (failure_told)
+        QTRY_VERIFY_WITH_TIMEOUT(told, 5000);
+    else
+        QVERIFY(!told);
 }
 
 QUORVEL_DESKTOP_TEST_MAIN(TestDesktop)
