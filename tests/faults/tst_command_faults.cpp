@@ -1,7 +1,8 @@
 // `quorvel-cli report` and `QuorvelSetup --install` run under a sweep of
-// file-size limits. Exit 0: every file listed is whole. Any other exit: a
-// clean failure, and every file there is whole or its old self; the
-// installer records its folder only when every file is whole.
+// file-size limits, and on a small disk filled to a sweep of free spaces.
+// Exit 0: every file listed is whole. Any other exit: a clean failure, and
+// every file there is whole or its old self; the installer records its
+// folder only when every file is whole.
 
 #include "tests/faults/complete_files.h"
 #include "tests/faults/limited_child.h"
@@ -15,14 +16,26 @@
 
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
+using limited_child::CommandOutcome;
 
 namespace {
 
 const QByteArray old_content = "old content\r\n";
 const QString picture_part = u"word/media/image1.png"_s;
+const QStringList report_names = {u"高等数学Quorvel.docx"_s, u"book1.xlsx"_s, u"book2.xlsx"_s,
+                                  u"频数分布.bmp"_s, u"成绩折线.bmp"_s};
+const QStringList payload_names = {u"Quorvel"_s, u"Quorvel表.docx"_s, u"使用说明.docx"_s};
+const QString icon_name = u"Quorvel.png"_s;
+const QString entry_in_root = u"home/Desktop/Quorvel.desktop"_s;
+const QString registry_in_root = u"config/Brenmoor.conf"_s;
 
 // The limits that cut each file at its start, its middle and its last byte,
 // then one that lets everything through.
@@ -40,19 +53,54 @@ QString limit_text(qint64 limit) {
     return limit == limited_child::unlimited ? u"no limit"_s : u"limit %1 bytes"_s.arg(limit);
 }
 
-// What is wrong with a written file, judged by its kind; expected holds the
-// exact bytes where they are known.
-QString file_problem(const QString& path, const QByteArray& expected = {}) {
-    if (!expected.isEmpty())
-        return test_files::contents(path) == expected ? QString() : u"not the expected bytes"_s;
-    if (path.endsWith(u".bmp"_s))
-        return complete_files::bmp_problem(path);
-    return complete_files::zip_problem(path);
-}
-
 QStringList lines_of(const QString& text) {
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
+
+// A small tmpfs of its own, unmounted when done; invalid unless this
+// process may mount (root with the capability, as in CI).
+class SmallDisk {
+  public:
+    explicit SmallDisk(qint64 size_bytes) {
+        if (::geteuid() != 0 || !m_mount_point.isValid())
+            return;
+        const QByteArray options = "size=" + QByteArray::number(size_bytes) + ",mode=0755";
+        m_mounted = ::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs",
+                            MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_mount_point.path(); }
+
+    // Empties the disk for the next run.
+    void clear() {
+        QDir disk(path());
+        for (const QString& name : test_files::file_names(path()))
+            QFileInfo(disk.filePath(name)).isDir() ? QDir(disk.filePath(name)).removeRecursively()
+                                                   : disk.remove(name);
+    }
+    // Fills it so that about free_bytes remain (to the disk's page).
+    bool fill_leaving(qint64 free_bytes) {
+        struct statvfs disk {};
+        if (::statvfs(QFile::encodeName(path()).constData(), &disk) != 0)
+            return false;
+        const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        const qint64 filler = qMax<qint64>(0, available - free_bytes);
+        QFile file(path() + u"/.filler"_s);
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(filler, '\0')) == filler &&
+               file.flush();
+    }
+
+  private:
+    QTemporaryDir m_mount_point;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -60,19 +108,42 @@ class TestCommandFaults : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void report_data();
     void report();
     void install_data();
     void install();
+    void full_disk_data();
+    void full_disk();
 
   private:
-    limited_child::CommandOutcome run(qint64 limit, const QString& program,
-                                      const QStringList& arguments, const QString& root);
+    // A run's own home, settings and working folder, under root.
+    CommandOutcome run(qint64 limit, const QString& program, const QStringList& arguments,
+                       const QString& root);
+    CommandOutcome run_report(qint64 limit, const QString& root, const QString& out);
+    CommandOutcome run_install(qint64 limit, const QString& root, const QString& folder);
+
+    void put_old_report(const QString& out);
+    void put_old_installation(const QString& root, const QString& folder);
+    // The file contents a whole installation into folder has, by path.
+    std::map<QString, QByteArray> whole_installation(const QString& root, const QString& folder);
+
+    void check_report(const CommandOutcome& outcome, const QString& out, const QByteArray& where);
+    void check_install(const CommandOutcome& outcome, const QString& root, const QString& folder,
+                       const QByteArray& registry_before, const QByteArray& where);
+
+    QTemporaryDir m_reference;
+    std::vector<qint64> m_report_sizes;
+    std::map<QString, QByteArray> m_report_pictures; // drawn the same on every run
+    QImage m_report_picture;                         // the histogram inside the report
+    std::vector<qint64> m_install_sizes;
+    std::map<QString, QByteArray> m_installed; // by name in the installation folder
+    QByteArray m_reference_entry;
+    QByteArray m_reference_registry;
 };
 
-limited_child::CommandOutcome TestCommandFaults::run(qint64 limit, const QString& program,
-                                                     const QStringList& arguments,
-                                                     const QString& root) {
+CommandOutcome TestCommandFaults::run(qint64 limit, const QString& program,
+                                      const QStringList& arguments, const QString& root) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"HOME"_s, root + u"/home"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
@@ -85,6 +156,149 @@ limited_child::CommandOutcome TestCommandFaults::run(qint64 limit, const QString
     return limited_child::run_command(limit, program, arguments, environment, root + u"/work"_s);
 }
 
+CommandOutcome TestCommandFaults::run_report(qint64 limit, const QString& root,
+                                             const QString& out) {
+    return run(limit, QStringLiteral(QUORVEL_CLI),
+               {u"report"_s, QStringLiteral(QUORVEL_CLI_FIXTURES "/class.txt"), u"--out"_s, out,
+                u"--course"_s, u"高等数学"_s, u"--class"_s, u"计算机2301"_s, u"--template"_s,
+                QStringLiteral(QUORVEL_APP_DIR "/Quorvel表.docx")},
+               root);
+}
+
+CommandOutcome TestCommandFaults::run_install(qint64 limit, const QString& root,
+                                              const QString& folder) {
+    return run(limit, QStringLiteral(QUORVEL_APP_DIR "/QuorvelSetup"),
+               {u"--install"_s, folder, u"--shortcut"_s}, root);
+}
+
+void TestCommandFaults::initTestCase() {
+    QVERIFY(m_reference.isValid());
+    const QString out = m_reference.filePath(u"out"_s);
+    const CommandOutcome reported = run_report(limited_child::unlimited, m_reference.path(), out);
+    QVERIFY2(reported.finished && reported.status == 0, qPrintable(reported.err));
+    for (const QString& name : report_names) {
+        const QString path = out + u'/' + name;
+        m_report_sizes.push_back(QFileInfo(path).size());
+        if (name.endsWith(u".bmp"_s))
+            m_report_pictures[name] = test_files::contents(path);
+    }
+    // A cut picture file would show as a black band in the report, inside a
+    // zip that is whole.
+    m_report_picture =
+        QImage::fromData(complete_files::zip_part(out + u'/' + report_names[0], picture_part));
+    QVERIFY(!m_report_picture.isNull());
+
+    const QString folder = m_reference.filePath(u"Quorvel"_s);
+    const CommandOutcome installed =
+        run_install(limited_child::unlimited, m_reference.path(), folder);
+    QVERIFY2(installed.finished && installed.status == 0, qPrintable(installed.err));
+    for (const QString& name : payload_names)
+        m_installed[name] = test_files::contents(QStringLiteral(QUORVEL_APP_DIR "/") + name);
+    m_installed[icon_name] = test_files::contents(folder + u'/' + icon_name);
+    for (const auto& [name, bytes] : m_installed)
+        QVERIFY2(bytes == test_files::contents(folder + u'/' + name), qPrintable(name));
+    m_reference_entry = test_files::contents(m_reference.filePath(entry_in_root));
+    // In the order they are written.
+    for (const QString& name : payload_names + QStringList{icon_name})
+        m_install_sizes.push_back(m_installed.at(name).size());
+    m_install_sizes.push_back(m_reference_entry.size());
+    m_reference_registry = test_files::contents(m_reference.filePath(registry_in_root));
+}
+
+void TestCommandFaults::put_old_report(const QString& out) {
+    QVERIFY(QDir().mkpath(out));
+    for (const QString& name : report_names)
+        test_files::write_file(out + u'/' + name, old_content);
+}
+
+void TestCommandFaults::check_report(const CommandOutcome& outcome, const QString& out,
+                                     const QByteArray& where) {
+    QVERIFY2(outcome.finished, where + "crashed or hung: " + outcome.err.toUtf8());
+    QVERIFY2(outcome.status == 0 || outcome.status == 1,
+             where + "exit " + QByteArray::number(outcome.status) + outcome.err.toUtf8());
+    for (const QString& name : test_files::file_names(out))
+        QVERIFY2(report_names.contains(name), where + "left behind: " + name.toUtf8());
+    const QStringList listed = lines_of(outcome.out);
+    if (outcome.status == 0)
+        QVERIFY2(listed.size() == report_names.size(), where + outcome.out.toUtf8());
+    else
+        QVERIFY2(!outcome.err.isEmpty(), where + "failed without a word");
+    for (const QString& name : report_names) {
+        const QString path = out + u'/' + name;
+        const bool is_listed = listed.contains(path);
+        if (!QFileInfo::exists(path)) {
+            QVERIFY2(!is_listed, where + "listed but absent: " + name.toUtf8());
+            continue;
+        }
+        if (!is_listed && test_files::contents(path) == old_content)
+            continue;
+        const QByteArray shown = where + name.toUtf8() + (is_listed ? " (listed): " : ": ");
+        if (name.endsWith(u".bmp"_s)) {
+            QVERIFY2(test_files::contents(path) == m_report_pictures.at(name),
+                     shown + complete_files::bmp_problem(path).toUtf8());
+            continue;
+        }
+        const QString problem = complete_files::zip_problem(path);
+        QVERIFY2(problem.isEmpty(), shown + problem.toUtf8());
+        if (name == report_names[0])
+            QVERIFY2(QImage::fromData(complete_files::zip_part(path, picture_part)) ==
+                         m_report_picture,
+                     shown + "its picture is not the histogram");
+    }
+}
+
+std::map<QString, QByteArray> TestCommandFaults::whole_installation(const QString& root,
+                                                                    const QString& folder) {
+    const QString reference_folder = m_reference.filePath(u"Quorvel"_s);
+    std::map<QString, QByteArray> whole;
+    for (const auto& [name, bytes] : m_installed)
+        whole[folder + u'/' + name] = bytes;
+    whole[root + u'/' + entry_in_root] =
+        QByteArray(m_reference_entry)
+            .replace(QFile::encodeName(reference_folder), QFile::encodeName(folder));
+    return whole;
+}
+
+void TestCommandFaults::put_old_installation(const QString& root, const QString& folder) {
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(root + u"/home/Desktop"_s));
+    QVERIFY(QDir().mkpath(root + u"/config"_s));
+    for (const auto& [path, bytes] : whole_installation(root, folder))
+        test_files::write_file(path, old_content);
+    test_files::write_file(root + u'/' + registry_in_root, "[General]\npath=/old/Quorvel\n");
+}
+
+void TestCommandFaults::check_install(const CommandOutcome& outcome, const QString& root,
+                                      const QString& folder, const QByteArray& registry_before,
+                                      const QByteArray& where) {
+    QVERIFY2(outcome.finished, where + "crashed or hung: " + outcome.err.toUtf8());
+    for (const QString& name : test_files::file_names(folder))
+        QVERIFY2(m_installed.count(name), where + "left behind: " + name.toUtf8());
+    for (const QString& name : test_files::file_names(root + u"/home/Desktop"_s))
+        QVERIFY2(name == u"Quorvel.desktop"_s, where + "left behind: " + name.toUtf8());
+    const QStringList listed = lines_of(outcome.out);
+    for (const auto& [path, bytes] : whole_installation(root, folder)) {
+        const QByteArray now = test_files::contents(path);
+        const bool whole = now == bytes;
+        if (outcome.status == 0 || listed.contains(path))
+            QVERIFY2(whole, where + "written but cut: " + path.toUtf8());
+        else
+            QVERIFY2(whole || now == old_content || !QFileInfo::exists(path),
+                     where + "cut: " + path.toUtf8());
+    }
+    const QByteArray registry_now = test_files::contents(root + u'/' + registry_in_root);
+    if (outcome.status == 0) {
+        const QByteArray expected =
+            QByteArray(m_reference_registry)
+                .replace(QFile::encodeName(m_reference.filePath(u"Quorvel"_s)),
+                         QFile::encodeName(folder));
+        QVERIFY2(registry_now == expected, where + "registry: " + registry_now);
+    } else {
+        QVERIFY2(!outcome.err.isEmpty(), where + "failed without a word");
+        QVERIFY2(registry_now == registry_before, where + "registry changed: " + registry_now);
+    }
+}
+
 void TestCommandFaults::report_data() {
     QTest::addColumn<bool>("with_old");
     QTest::newRow("no old files") << false;
@@ -93,76 +307,20 @@ void TestCommandFaults::report_data() {
 
 void TestCommandFaults::report() {
     QFETCH(bool, with_old);
-    const QStringList names = {u"高等数学Quorvel.docx"_s, u"book1.xlsx"_s, u"book2.xlsx"_s,
-                               u"频数分布.bmp"_s, u"成绩折线.bmp"_s};
-    const auto arguments = [](const QString& root) {
-        return QStringList{u"report"_s,     QStringLiteral(QUORVEL_CLI_FIXTURES "/class.txt"),
-                           u"--out"_s,      root + u"/out"_s,
-                           u"--course"_s,   u"高等数学"_s,
-                           u"--class"_s,    u"计算机2301"_s,
-                           u"--template"_s, QStringLiteral(QUORVEL_APP_DIR "/Quorvel表.docx")};
-    };
-
-    QTemporaryDir reference;
-    const limited_child::CommandOutcome made =
-        run(limited_child::unlimited, QStringLiteral(QUORVEL_CLI), arguments(reference.path()),
-            reference.path());
-    QVERIFY2(made.finished && made.status == 0, qPrintable(made.err));
-    std::vector<qint64> sizes;
-    std::map<QString, QByteArray> pictures; // drawn the same on every run
-    for (const QString& name : names) {
-        const QString path = reference.filePath(u"out/"_s + name);
-        sizes.push_back(QFileInfo(path).size());
-        if (name.endsWith(u".bmp"_s))
-            pictures[name] = test_files::contents(path);
-    }
-    // The report's picture is the histogram; a cut picture file would show
-    // as a black band in it, inside a zip that is whole.
-    const QImage report_picture = QImage::fromData(
-        complete_files::zip_part(reference.filePath(u"out/"_s + names[0]), picture_part));
-    QVERIFY(!report_picture.isNull());
-
-    for (const qint64 limit : sweep_limits(sizes)) {
+    for (const qint64 limit : sweep_limits(m_report_sizes)) {
         QTemporaryDir root;
         const QString out = root.filePath(u"out"_s);
-        QDir().mkpath(out);
         if (with_old)
-            for (const QString& name : names)
-                test_files::write_file(out + u'/' + name, old_content);
-        const limited_child::CommandOutcome outcome =
-            run(limit, QStringLiteral(QUORVEL_CLI), arguments(root.path()), root.path());
+            put_old_report(out);
+        const CommandOutcome outcome = run_report(limit, root.path(), out);
         const QByteArray where = limit_text(limit).toUtf8() + ": ";
-        QVERIFY2(outcome.finished, where + "crashed or hung: " + outcome.err.toUtf8());
-        QVERIFY2(outcome.status == 0 || outcome.status == 1,
-                 where + "exit " + QByteArray::number(outcome.status) + outcome.err.toUtf8());
         if (limit == limited_child::unlimited)
             QVERIFY2(outcome.status == 0, where + outcome.err.toUtf8());
         if (limit == 0)
             QVERIFY2(outcome.status != 0, where + "nothing can be written, yet it exits 0");
-
-        for (const QString& name : test_files::file_names(out))
-            QVERIFY2(names.contains(name), where + "left behind: " + name.toUtf8());
-        const QStringList listed = lines_of(outcome.out);
-        if (outcome.status == 0)
-            QVERIFY2(listed.size() == names.size(), where + outcome.out.toUtf8());
-        else
-            QVERIFY2(!outcome.err.isEmpty(), where + "failed without a word");
-        for (const QString& name : names) {
-            const QString path = out + u'/' + name;
-            if (!QFileInfo::exists(path)) {
-                QVERIFY2(!listed.contains(path), where + "listed but absent: " + name.toUtf8());
-                continue;
-            }
-            if (!listed.contains(path) && test_files::contents(path) == old_content)
-                continue;
-            const QString problem = file_problem(path, pictures[name]);
-            QVERIFY2(problem.isEmpty(), where + name.toUtf8() + ": " + problem.toUtf8() +
-                                            (listed.contains(path) ? " (listed as written)" : ""));
-            if (name == names[0])
-                QVERIFY2(QImage::fromData(complete_files::zip_part(path, picture_part)) ==
-                             report_picture,
-                         where + "the report's picture differs from the histogram");
-        }
+        check_report(outcome, out, where);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -174,82 +332,91 @@ void TestCommandFaults::install_data() {
 
 void TestCommandFaults::install() {
     QFETCH(bool, with_old);
-    const QStringList payload = {u"Quorvel"_s, u"Quorvel表.docx"_s, u"使用说明.docx"_s};
-    const QString icon = u"Quorvel.png"_s;
-    const QString entry = u"home/Desktop/Quorvel.desktop"_s;
-    const QString registry = u"config/Brenmoor.conf"_s;
-    const auto arguments = [](const QString& root) {
-        return QStringList{u"--install"_s, root + u"/Quorvel"_s, u"--shortcut"_s};
-    };
-    std::map<QString, QByteArray> expected; // by name in the installation folder
-    for (const QString& name : payload)
-        expected[name] = test_files::contents(QStringLiteral(QUORVEL_APP_DIR "/") + name);
-
-    QTemporaryDir reference;
-    const limited_child::CommandOutcome made =
-        run(limited_child::unlimited, QStringLiteral(QUORVEL_APP_DIR "/QuorvelSetup"),
-            arguments(reference.path()), reference.path());
-    QVERIFY2(made.finished && made.status == 0, qPrintable(made.err));
-    expected[icon] = test_files::contents(reference.filePath(u"Quorvel/"_s + icon));
-    const QByteArray reference_entry = test_files::contents(reference.filePath(entry));
-    const QByteArray reference_registry = test_files::contents(reference.filePath(registry));
-    std::vector<qint64> sizes;
-    for (const auto& [name, bytes] : expected)
-        sizes.push_back(bytes.size());
-
-    for (const qint64 limit : sweep_limits(sizes)) {
+    for (const qint64 limit : sweep_limits(m_install_sizes)) {
         QTemporaryDir root;
         const QString folder = root.filePath(u"Quorvel"_s);
-        const auto with_this_root = [&](const QByteArray& bytes) {
-            return QByteArray(bytes).replace(QFile::encodeName(reference.path()),
-                                             QFile::encodeName(root.path()));
-        };
-        std::map<QString, QByteArray> wanted; // path → whole content
-        for (const auto& [name, bytes] : expected)
-            wanted[folder + u'/' + name] = bytes;
-        wanted[root.filePath(entry)] = with_this_root(reference_entry);
-        if (with_old) {
-            QDir().mkpath(folder);
-            QDir().mkpath(root.filePath(u"home/Desktop"_s));
-            QDir().mkpath(root.filePath(u"config"_s));
-            for (const auto& [path, bytes] : wanted)
-                test_files::write_file(path, old_content);
-            test_files::write_file(root.filePath(registry), "[General]\npath=/old/Quorvel\n");
-        }
-        const QByteArray registry_before = test_files::contents(root.filePath(registry));
-
-        const limited_child::CommandOutcome outcome =
-            run(limit, QStringLiteral(QUORVEL_APP_DIR "/QuorvelSetup"), arguments(root.path()),
-                root.path());
+        if (with_old)
+            put_old_installation(root.path(), folder);
+        const QByteArray registry_before = test_files::contents(root.filePath(registry_in_root));
+        const CommandOutcome outcome = run_install(limit, root.path(), folder);
         const QByteArray where = limit_text(limit).toUtf8() + ": ";
-        QVERIFY2(outcome.finished, where + "crashed or hung: " + outcome.err.toUtf8());
         if (limit == limited_child::unlimited)
             QVERIFY2(outcome.status == 0, where + outcome.err.toUtf8());
         if (limit == 0)
             QVERIFY2(outcome.status != 0, where + "nothing can be written, yet it exits 0");
+        check_install(outcome, root.path(), folder, registry_before, where);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
 
-        for (const QString& name : test_files::file_names(folder))
-            QVERIFY2(expected.count(name), where + "left behind: " + name.toUtf8());
-        for (const QString& name : test_files::file_names(root.filePath(u"home/Desktop"_s)))
-            QVERIFY2(name == u"Quorvel.desktop"_s, where + "left behind: " + name.toUtf8());
-        const QStringList listed = lines_of(outcome.out);
-        for (const auto& [path, bytes] : wanted) {
-            const QByteArray now = test_files::contents(path);
-            const bool whole = now == bytes;
-            if (outcome.status == 0 || listed.contains(path))
-                QVERIFY2(whole, where + "written but cut: " + path.toUtf8());
-            else
-                QVERIFY2(whole || now == old_content || !QFileInfo::exists(path),
-                         where + "cut: " + path.toUtf8());
-        }
-        const QByteArray registry_now = test_files::contents(root.filePath(registry));
-        if (outcome.status == 0) {
-            QVERIFY2(registry_now == with_this_root(reference_registry),
-                     where + "registry: " + registry_now);
+// A disk that fills up: the files and their temporary copies share the
+// little space there is, and a write fails with "no space" rather than at a
+// size limit.
+void TestCommandFaults::full_disk_data() {
+    QTest::addColumn<bool>("install");
+    QTest::addColumn<bool>("with_old");
+    for (const bool install : {false, true})
+        for (const bool with_old : {false, true})
+            QTest::addRow("%s, %s", install ? "install" : "report",
+                          with_old ? "old files" : "no old files")
+                << install << with_old;
+}
+
+void TestCommandFaults::full_disk() {
+    QFETCH(bool, install);
+    QFETCH(bool, with_old);
+    const std::vector<qint64>& sizes = install ? m_install_sizes : m_report_sizes;
+    const qint64 needed = std::accumulate(sizes.begin(), sizes.end(), qint64(0));
+    // Room for every file and a temporary copy of each beside it.
+    SmallDisk disk((2 * needed + (1 << 20)) / 4096 * 4096);
+    if (!disk.mounted())
+        QSKIP("no small tmpfs can be mounted here (needs root)");
+
+    // The files take whole pages one after another, in the order they are
+    // written: the free space ends halfway into each, and at every step past
+    // the installer's program (or from the start, for the report) until
+    // there is room for all.
+    std::set<qint64> free_space{0, 4096};
+    qint64 used = 0;
+    for (const qint64 size : sizes) {
+        free_space.insert(used + size / 2);
+        used += (size + 4095) / 4096 * 4096;
+    }
+    const qint64 first = install ? (sizes.front() + 4095) / 4096 * 4096 : 0;
+    for (qint64 free = first; free < used + 65536; free += install ? 4096 : 32768)
+        free_space.insert(free);
+    free_space.insert(2 * needed + (512 << 10));
+    for (const qint64 free : free_space) {
+        disk.clear();
+        QTemporaryDir root;
+        const QString target = disk.path() + (install ? u"/Quorvel"_s : u"/out"_s);
+        if (with_old)
+            install ? put_old_installation(root.path(), target) : put_old_report(target);
+        QVERIFY(disk.fill_leaving(free));
+        const QByteArray where = QByteArray::number(free) + " bytes free: ";
+        const bool room_for_all = free == *free_space.rbegin();
+        if (install) {
+            const QByteArray registry_before =
+                test_files::contents(root.filePath(registry_in_root));
+            const CommandOutcome outcome =
+                run_install(limited_child::unlimited, root.path(), target);
+            if (free == 0)
+                QVERIFY2(outcome.status != 0, where + "the disk is full, yet it exits 0");
+            if (room_for_all)
+                QVERIFY2(outcome.status == 0, where + outcome.err.toUtf8());
+            check_install(outcome, root.path(), target, registry_before, where);
         } else {
-            QVERIFY2(!outcome.err.isEmpty(), where + "failed without a word");
-            QVERIFY2(registry_now == registry_before, where + "registry changed: " + registry_now);
+            const CommandOutcome outcome =
+                run_report(limited_child::unlimited, root.path(), target);
+            if (free == 0)
+                QVERIFY2(outcome.status != 0, where + "the disk is full, yet it exits 0");
+            if (room_for_all)
+                QVERIFY2(outcome.status == 0, where + outcome.err.toUtf8());
+            check_report(outcome, target, where);
         }
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

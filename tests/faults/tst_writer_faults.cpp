@@ -231,11 +231,13 @@ void TestWriterFaults::add_office_cases() {
 }
 
 void TestWriterFaults::add_install_case() {
-    // The installer's payload: a program and two documents of real sizes.
+    // A size limit holds for each file alone, so the payload's sizes rise in
+    // the order they are written and stay below the icon's: then a limit
+    // cuts each file, the icon too, while those before it are whole.
     QList<PayloadFile> payload;
     std::vector<Target> install_targets;
     const QList<QPair<QString, qsizetype>> payload_sizes = {
-        {program_file_name, 300000}, {u"Quorvel表.docx"_s, 60000}, {u"使用说明.docx"_s, 40000}};
+        {program_file_name, 300}, {u"Quorvel表.docx"_s, 700}, {u"使用说明.docx"_s, 1100}};
     for (const auto& [name, size] : payload_sizes) {
         const QByteArray bytes = pseudo_random_bytes(size, quint32(size));
         const QString source = m_shared.filePath(u"payload-"_s + name);
@@ -250,9 +252,10 @@ void TestWriterFaults::add_install_case() {
     const InstallResult installed =
         install_quorvel({reference.filePath(u"Quorvel"_s), false, {}}, payload);
     QVERIFY2(installed.ok, qPrintable(installed.message));
-    install_targets.push_back(
-        text_target(u"Quorvel/"_s + icon_file_name,
-                    test_files::contents(reference.filePath(u"Quorvel/"_s + icon_file_name))));
+    const QByteArray icon =
+        test_files::contents(reference.filePath(u"Quorvel/"_s + icon_file_name));
+    QVERIFY2(icon.size() > payload_sizes.back().second, "the icon is smaller than the payload");
+    install_targets.push_back(text_target(u"Quorvel/"_s + icon_file_name, icon));
     install_targets.push_back(
         {u"desktop/"_s + desktop_entry_file_name, [](const QString& path, bool) {
              const QString folder = QFileInfo(path).absolutePath() + u"/../Quorvel"_s;
