@@ -5,6 +5,7 @@
 #include "platform/word/docx_package.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -37,8 +38,9 @@ pugi::xml_node insert_run(const InsertionPoint& point);
 
 // Pictures (word_picture.cpp).
 
-// The PNG bytes of an image file; empty and error set when it cannot be read.
-QByteArray png_from_image_file(const QString& path, QString& error);
+// The PNG bytes of an image file and its size in pixels; empty and error set
+// when it cannot be read.
+QByteArray png_from_image_file(const QString& path, QString& error, QSize* pixels = nullptr);
 
 // Adds the picture part, its relationship and the png content type to the
 // package, and a w:drawing for it to `run`. False (package unchanged) on failure.

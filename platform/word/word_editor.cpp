@@ -226,16 +226,27 @@ bool WordEditor::insert_after_character(const WordRange& range, int c, const QSt
     return place && insert_text(*place, text);
 }
 
+bool WordEditor::insert_picture(const TextPlace& place, const QString& image_path) {
+    return insert_picture_sized(place, image_path, std::nullopt);
+}
+
 bool WordEditor::insert_picture(const TextPlace& place, const QString& image_path, int width_twips,
                                 int height_twips) {
+    return insert_picture_sized(place, image_path, QSize(width_twips, height_twips));
+}
+
+bool WordEditor::insert_picture_sized(const TextPlace& place, const QString& image_path,
+                                      std::optional<QSize> size_twips) {
     if (!valid_place(place))
         return false;
     if (m_document.is_row_end(place.paragraph))
         return fail(QStringLiteral("段落 %1 是表格的行尾，不能插入图片").arg(place.paragraph));
     QString error;
-    const QByteArray png = word_editing::png_from_image_file(image_path, error);
+    QSize pixels;
+    const QByteArray png = word_editing::png_from_image_file(image_path, error, &pixels);
     if (png.isEmpty())
         return fail(error);
+    const QSize twips = size_twips.value_or(pixels * twips_per_pixel);
     const pugi::xml_node paragraph = m_document.paragraph_node(place.paragraph);
     begin_paragraph_step(place.paragraph, true);
     word_editing::InsertionPoint point;
@@ -249,7 +260,8 @@ bool WordEditor::insert_picture(const TextPlace& place, const QString& image_pat
     if (point.run_properties && !point.from_paragraph_mark)
         run.append_copy(point.run_properties);
     if (!word_editing::add_picture(m_document.package(), m_document.main_part_name(),
-                                   m_document.xml(), run, png, width_twips, height_twips, error)) {
+                                   m_document.xml(), run, png, twips.width(), twips.height(),
+                                   error)) {
         fail(error);
         cancel_step();
         return false;

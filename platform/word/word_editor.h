@@ -4,6 +4,7 @@
 #include "platform/word/word_document.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <deque>
@@ -46,9 +47,9 @@ class WordEditor {
   public:
     // Undo records kept; older steps can no longer be undone.
     static constexpr int max_undo_steps = 100;
-    // The inserted picture's size when none is given: the drawn histogram's.
-    static constexpr int default_picture_width_twips = 4425;
-    static constexpr int default_picture_height_twips = 2850;
+    // A picture inserted without a size takes its own at 96 dpi, as Word's
+    // inline-picture insertion does: one pixel is 15 twips.
+    static constexpr int twips_per_pixel = 15;
 
     bool open(const QString& path);
     bool is_open() const { return m_document.is_open(); }
@@ -78,10 +79,11 @@ class WordEditor {
     bool insert_before(const WordRange& range, const QString& text);
     bool insert_after_character(const WordRange& range, int c, const QString& text);
     // Adds an inline picture at the place, read from an image file (BMP or any
-    // format Qt reads) and embedded as PNG under word/media/imageN.png.
-    bool insert_picture(const TextPlace& place, const QString& image_path,
-                        int width_twips = default_picture_width_twips,
-                        int height_twips = default_picture_height_twips);
+    // format Qt reads) and embedded as PNG under word/media/imageN.png; at its
+    // own size, or at the size given.
+    bool insert_picture(const TextPlace& place, const QString& image_path);
+    bool insert_picture(const TextPlace& place, const QString& image_path, int width_twips,
+                        int height_twips);
 
     // Cell selection of the first table, and merging it.
     bool select_cell(int n);
@@ -106,6 +108,9 @@ class WordEditor {
     bool save(const QString& path);
 
   private:
+    bool insert_picture_sized(const TextPlace& place, const QString& image_path,
+                              std::optional<QSize> size_twips);
+
     // What undo needs to put one step back. Steps are undone newest first, so
     // the numbers a record holds address the same nodes again when it is used.
     struct UndoRecord {

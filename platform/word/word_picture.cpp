@@ -149,7 +149,7 @@ void build_drawing(pugi::xml_node run, pugi::xml_node root, unsigned id, const Q
 
 } // namespace
 
-QByteArray png_from_image_file(const QString& path, QString& error) {
+QByteArray png_from_image_file(const QString& path, QString& error, QSize* pixels) {
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("图片文件不存在：%1").arg(path);
         return {};
@@ -168,6 +168,8 @@ QByteArray png_from_image_file(const QString& path, QString& error) {
         error = QStringLiteral("无法把图片 %1 转换为 PNG").arg(path);
         return {};
     }
+    if (pixels)
+        *pixels = image.size();
     return png;
 }
 

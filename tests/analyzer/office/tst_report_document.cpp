@@ -62,6 +62,8 @@ class TestReportDocument : public QObject {
     void cause_text();
     void line_fields_stay_on_their_line();
     void without_picture();
+    void picture_at_its_own_size_data();
+    void picture_at_its_own_size();
     void same_inputs_same_bytes();
     void failures_data();
     void failures();
@@ -296,6 +298,36 @@ void TestReportDocument::without_picture() {
     QCOMPARE(report.paragraph_text(111), QString());
     QVERIFY(!report.paragraph_node(111).child("w:r"));
     QVERIFY(!report.package().contains(u"word/media/image1.png"_s));
+}
+
+// The picture keeps its own size at 96 dpi (15 twips a pixel, 635 EMU a
+// twip): the drawn histogram as before, the spreadsheet chart not squeezed
+// into the histogram's box.
+void TestReportDocument::picture_at_its_own_size_data() {
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QString>("extent");
+    QTest::newRow("drawn histogram") << QSize(295, 190) << u"2809875 1809750"_s;
+    QTest::newRow("spreadsheet chart") << QSize(480, 288) << u"4572000 2743200"_s;
+}
+
+void TestReportDocument::picture_at_its_own_size() {
+    QFETCH(QSize, pixels);
+    QFETCH(QString, extent);
+    QImage picture(pixels, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ReportInputs in = inputs();
+    in.picture_path = m_folder.filePath(u"picture-%1.bmp"_s.arg(pixels.width()));
+    QVERIFY(picture.save(in.picture_path, "BMP"));
+    WordDocument report;
+    QVERIFY(make_and_reopen(in, report, u"picture-%1.docx"_s.arg(pixels.width())));
+    const pugi::xml_node size = report.paragraph_node(111)
+                                    .child("w:r")
+                                    .child("w:drawing")
+                                    .child("wp:inline")
+                                    .child("wp:extent");
+    QCOMPARE(u"%1 %2"_s.arg(QString::fromUtf8(size.attribute("cx").value()),
+                            QString::fromUtf8(size.attribute("cy").value())),
+             extent);
 }
 
 void TestReportDocument::same_inputs_same_bytes() {

@@ -315,11 +315,12 @@ void TestWordEditing::picture() {
         "<a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
         "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline>"
         "</w:drawing></w:r>"_s;
-    // 4425 x 2850 twips at 635 EMU per twip; the second picture 1 x 0.5 inch.
+    // The first at its own size, 59 x 38 px = 885 x 570 twips at 635 EMU per
+    // twip; the second 1 x 0.5 inch.
     QCOMPARE(body_xml(editor),
              u"<w:p><w:r><w:t>考分频数直方图：</w:t></w:r>"_s +
                  drawing.arg(u"914400"_s, u"457200"_s, u"2"_s, u"rId5"_s) + u"</w:p><w:p>"_s +
-                 drawing.arg(u"2809875"_s, u"1809750"_s, u"1"_s, u"rId4"_s) + u"</w:p>"_s);
+                 drawing.arg(u"561975"_s, u"361950"_s, u"1"_s, u"rId4"_s) + u"</w:p>"_s);
 
     const DocxPackage& package = editor.document().package();
     const QByteArray rels = package.part(u"word/_rels/document.xml.rels"_s);
