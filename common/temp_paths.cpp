@@ -161,6 +161,19 @@ QString picture_path(const char* name) {
     return folder + u'/' + QString::fromUtf8(name);
 }
 
+// Deletes the two pictures inside the remembered folder, never through a
+// link put in its place. The caller holds the state's lock.
+void delete_pictures(const FolderState& s) {
+    if (s.folder.isEmpty() || s.pid != getpid())
+        return;
+    Fd fd(::open(QFile::encodeName(s.folder).constData(),
+                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.valid() && make_private(fd.get())) {
+        unlinkat(fd.get(), kReportPicture, 0);
+        unlinkat(fd.get(), kChartPicture, 0);
+    }
+}
+
 } // namespace
 
 QString temp_picture_folder() {
@@ -181,6 +194,12 @@ QString chart_picture_path() {
     return picture_path(kChartPicture);
 }
 
+void remove_temp_pictures() {
+    FolderState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    delete_pictures(s);
+}
+
 void remove_temp_picture_folder() {
     FolderState& s = state();
     const std::lock_guard<std::mutex> lock(s.mutex);
@@ -188,15 +207,7 @@ void remove_temp_picture_folder() {
         s.folder.clear();
         return;
     }
-    const QByteArray path = QFile::encodeName(s.folder);
-    {
-        // Delete inside the folder we opened, never through a link put in its place.
-        Fd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (fd.valid() && make_private(fd.get())) {
-            unlinkat(fd.get(), kReportPicture, 0);
-            unlinkat(fd.get(), kChartPicture, 0);
-        }
-    }
-    ::rmdir(path.constData()); // only when empty; never a link
+    delete_pictures(s);
+    ::rmdir(QFile::encodeName(s.folder).constData()); // only when empty; never a link
     s.folder.clear();
 }

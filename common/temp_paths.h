@@ -21,6 +21,10 @@ QString report_picture_path();
 // folder.
 QString chart_picture_path();
 
+// Deletes the two pictures when this copy has a folder for them; never makes
+// one, so closing a window after the exit's clean-up leaves nothing behind.
+void remove_temp_pictures();
+
 // Deletes the two pictures and the per-process folder (when nothing else is
 // left in it) and forgets it, so a later temp_picture_folder() makes a new
 // one. For the program's exit.

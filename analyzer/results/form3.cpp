@@ -806,7 +806,6 @@ void form3::closeEvent(QCloseEvent* event) {
     m_module.desktop.set_menu_colour(m_module.exam.saved_menu_color);
     if (!m_module.cleanup_done && m_module.entry_form)
         m_module.entry_form->show();
-    QFile::remove(report_picture_path());
-    QFile::remove(chart_picture_path());
+    remove_temp_pictures();
     event->accept();
 }

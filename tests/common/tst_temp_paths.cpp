@@ -33,6 +33,7 @@ class TstTempPaths : public QObject {
     void last_resort_is_the_system_temporary_folder();
     void remove_deletes_pictures_and_folder();
     void remove_does_not_follow_a_planted_link();
+    void removing_pictures_never_makes_a_folder();
     void folder_made_again_when_deleted();
     void two_copies_never_share_a_folder();
 
@@ -276,6 +277,20 @@ void TstTempPaths::remove_does_not_follow_a_planted_link() {
     QVERIFY(write_file(victim));
     remove_temp_picture_folder();
     QVERIFY(QFileInfo::exists(victim));
+}
+
+void TstTempPaths::removing_pictures_never_makes_a_folder() {
+    const QString folder = temp_picture_folder();
+    QVERIFY(write_file(report_picture_path()));
+    QVERIFY(write_file(chart_picture_path()));
+    remove_temp_pictures();
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/频数分布.bmp")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/频数分布1.bmp")));
+    QVERIFY(is_real_folder(folder)); // the run goes on with it
+    // after the exit's clean-up, a window closing later leaves nothing behind
+    remove_temp_picture_folder();
+    remove_temp_pictures();
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TstTempPaths::folder_made_again_when_deleted() {

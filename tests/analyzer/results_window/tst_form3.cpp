@@ -289,12 +289,17 @@ void TestForm3::keys_back_and_exit() {
     QFETCH(bool, ends);
     QVERIFY(open_results());
     QVERIFY(FormFixture::show_active(m_form));
+    QVERIFY(m_form->savereportpic());
+    const QString picture_folder = temp_picture_folder();
     QPointer<form3> window = m_form;
     m_fixture->dialogs.queue_answer(MessageAnswer::no); // loaded scores not saved: leave anyway
     QTest::keyClick(m_form, Qt::Key(key), Qt::ShiftModifier);
     QTRY_VERIFY(window.isNull()); // closed and deleted
     QCOMPARE(m_fixture->program_ends, ends ? 1 : 0);
     QCOMPARE(m_fixture->module->entry_form->isVisible(), !ends);
+    QVERIFY(!QFile::exists(picture_folder + QStringLiteral("/频数分布.bmp")));
+    // the exit leaves no private folder behind, not even an empty one
+    QCOMPARE(QFileInfo::exists(picture_folder), !ends);
 }
 
 void TestForm3::closing_restores_menu_colour_and_deletes_pictures() {
