@@ -57,6 +57,17 @@ const std::array<const char16_t*, 8> toolbar_tips = {
     u"填充样式",     u"坐标颜色",           u"返回",     u"退出",
 };
 
+// The caption and the hourglass while a report is made or turned into PDF.
+void show_busy(QWidget* window, bool busy) {
+    if (busy) {
+        window->setWindowTitle(QStringLiteral("正在生成文档，请稍等……"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+        window->setWindowTitle(QStringLiteral("分析结果"));
+    }
+}
+
 QFont font_of_size(double points, bool bold = false) {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPointSizeF(points);
@@ -627,8 +638,7 @@ void form3::end_progress() {
     Label7->hide();
     Shape1->hide();
     Label5->show();
-    QApplication::restoreOverrideCursor();
-    setWindowTitle(QStringLiteral("分析结果"));
+    show_busy(this, false);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
@@ -638,12 +648,11 @@ void form3::report_failed(const QString& text) {
 
 bool form3::makereport() {
     m_report.reset();
-    setWindowTitle(QStringLiteral("正在生成文档，请稍等……"));
+    show_busy(this, true);
     Shape1->show();
     Label7->show();
     Label5->hide();
     show_progress(0.05);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
 
     bool in_working_folder = false;
     const QString working_folder = QDir::currentPath();
@@ -719,9 +728,15 @@ bool form3::make_report_pdf(bool undo_merge, QString* pdf_path) {
     if (undo_merge)
         m_report->undo_last_step();
     if (office_suite_available()) {
+        // LibreOffice takes seconds: busy until the dialog opens or the failure is told
+        show_busy(this, true);
         *pdf_path = m_report->save_temporary_pdf();
+        show_busy(this, false);
         if (!pdf_path->isEmpty())
             return true;
+        report_failed(QStringLiteral("无法把报告转换为 PDF，不能预览或打印：%1")
+                          .arg(m_report->error_string()));
+        return false;
     }
     const QString name = report_file_name(m_module.exam.course_name, u"Quorvel预览.docx");
     const QString copy = temp_picture_folder() + QLatin1Char('/') + name;

@@ -23,6 +23,11 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
 // The results window: what it shows, its chart settings, pictures, toolbar,
 // keys and closing; and the analysis that opens it.
 class TestForm3 : public QObject {
@@ -52,6 +57,8 @@ class TestForm3 : public QObject {
     void report_picture_unwritable();
     void preview_and_print_data();
     void preview_and_print();
+    void busy_until_the_dialog_or_the_failure_data();
+    void busy_until_the_dialog_or_the_failure();
     void grade_workbook_made_once_beside_foreign_one();
     void spreadsheet_chart_and_apply_box();
     void open_shows_a_report_in_the_users_application_data();
@@ -338,24 +345,33 @@ void TestForm3::analyse_opens_a_new_window_each_time() {
 void TestForm3::open_shows_a_report_in_the_users_application_data() {
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("opened") << true << true;
-    QTest::newRow("no application for it") << true << false;
-    QTest::newRow("cancelled") << false << true;
+    QTest::addColumn<bool>("launcher_fails");
+    QTest::newRow("opened") << true << true << false;
+    QTest::newRow("no application for it") << true << false << false;
+    QTest::newRow("launcher gives up later") << true << true << true;
+    QTest::newRow("cancelled") << false << true << false;
 }
 
 void TestForm3::open_shows_a_report_in_the_users_application() {
     QFETCH(bool, chosen);
     QFETCH(bool, opens);
+    QFETCH(bool, launcher_fails);
     QVERIFY(open_results());
     const QString report = m_fixture->folder.filePath(QStringLiteral("高等数学Quorvel.docx"));
     m_fixture->dialogs.queue_text(chosen ? std::optional<QString>(report) : std::nullopt);
     m_fixture->desktop.documents_open = opens;
+    m_fixture->desktop.launch_fails = launcher_fails;
     m_form->Picture4_Click(0);
     const DialogCall& call = m_fixture->dialogs.calls.first();
     QCOMPARE(call.kind, DialogCall::Kind::open_file);
     QCOMPARE(call.file.filter, QStringLiteral("word文件(*.docx)|*.docx|"));
     QCOMPARE(m_fixture->desktop.opened_documents, chosen ? QStringList{report} : QStringList{});
-    QCOMPARE(m_fixture->dialogs.messages().size(), chosen && !opens ? 1 : 0);
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), chosen && (!opens || launcher_fails) ? 1 : 0);
+    if (!shown.isEmpty()) {
+        QCOMPARE(shown[0].title, QStringLiteral("打开失败"));
+        QVERIFY(shown[0].text.contains(report));
+    }
 }
 
 void TestForm3::install_template() {
@@ -498,6 +514,112 @@ void TestForm3::preview_and_print() {
              preview ? DialogCall::Kind::preview : DialogCall::Kind::print);
     QVERIFY(pdf_seen.endsWith(QStringLiteral(".pdf")));
     QVERIFY(m_fixture->dialogs.messages().isEmpty());
+}
+
+namespace {
+
+// A stand-in for LibreOffice, first on the PATH: it marks that it runs, waits
+// (at most 5 s) until the test has looked at the window, then writes the PDF
+// or, asked to, fails.
+const char stand_in_office[] = R"(#!/bin/sh
+while [ $# -gt 1 ]; do
+  [ "$1" = --outdir ] && out=$2
+  shift
+done
+: > "$QUORVEL_TEST_MARKS/running"
+n=0
+while [ ! -e "$QUORVEL_TEST_MARKS/seen" ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n + 1)); done
+if [ "$QUORVEL_TEST_OFFICE_FAILS" = 1 ]; then echo "stand-in refuses" >&2; exit 1; fi
+printf '%%PDF-1.4\n%%%%EOF\n' > "$out/$(basename "$1" .docx).pdf"
+)";
+
+// What the window showed while the stand-in ran: the override cursor's
+// shape (-1 none) and the caption.
+struct SeenWhileConverting {
+    int cursor = -2; // -2: the conversion never ran
+    QString caption;
+};
+
+} // namespace
+
+// The hourglass and the busy caption last through the seconds LibreOffice
+// takes, and are gone when the dialog opens or a failure is told.
+void TestForm3::busy_until_the_dialog_or_the_failure_data() {
+    QTest::addColumn<QString>("office");        // stand-in, failing, none
+    QTest::addColumn<bool>("preview_opens");    // what the preview dialog answers
+    QTest::addColumn<QString>("message_title"); // empty: no message
+    QTest::newRow("preview shown") << u"stand-in"_s << true << QString();
+    QTest::newRow("conversion fails") << u"failing"_s << true << u"生成失败"_s;
+    QTest::newRow("preview cannot read it") << u"stand-in"_s << false << u"生成失败"_s;
+    QTest::newRow("no office suite") << u"none"_s << true << u"提示"_s;
+}
+
+void TestForm3::busy_until_the_dialog_or_the_failure() {
+    QFETCH(QString, office);
+    QFETCH(bool, preview_opens);
+    QFETCH(QString, message_title);
+    install_template();
+    QVERIFY(open_results());
+
+    QTemporaryDir bin;
+    QTemporaryDir marks;
+    QVERIFY(bin.isValid() && marks.isValid());
+    if (office != u"none"_s) {
+        QFile script(bin.filePath(u"soffice"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(stand_in_office);
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner));
+    }
+    const QByteArray old_path = qgetenv("PATH");
+    qputenv("PATH",
+            QFile::encodeName(bin.path()) + (office == u"none"_s ? QByteArray() : ":" + old_path));
+    qputenv("QUORVEL_TEST_MARKS", QFile::encodeName(marks.path()));
+    qputenv("QUORVEL_TEST_OFFICE_FAILS", office == u"failing"_s ? "1" : "0");
+
+    // Looks at the window while the stand-in waits; the window's thread is
+    // blocked on the conversion then, so nothing changes under the look.
+    SeenWhileConverting seen;
+    std::thread watcher;
+    if (office != u"none"_s)
+        watcher = std::thread([&seen, &marks, window = m_form] {
+            for (int i = 0; i < 1000 && !QFile::exists(marks.filePath(u"running"_s)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (QFile::exists(marks.filePath(u"running"_s))) {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                seen.cursor = cursor ? int(cursor->shape()) : -1;
+                seen.caption = window->windowTitle();
+            }
+            QFile(marks.filePath(u"seen"_s)).open(QIODevice::WriteOnly);
+        });
+
+    QStringList busy_at_a_dialog;
+    m_fixture->dialogs.on_call = [&busy_at_a_dialog, this](const DialogCall& call) {
+        if (QGuiApplication::overrideCursor() || m_form->windowTitle() != u"分析结果"_s)
+            busy_at_a_dialog << (call.kind == DialogCall::Kind::message ? call.message.title
+                                                                        : u"preview"_s);
+    };
+    m_fixture->dialogs.printing_succeeds = preview_opens;
+    m_form->printsee_Click();
+    if (watcher.joinable())
+        watcher.join();
+    qputenv("PATH", old_path);
+    m_fixture->dialogs.on_call = nullptr;
+
+    if (office != u"none"_s) {
+        QCOMPARE(seen.cursor, int(Qt::WaitCursor));
+        QCOMPARE(seen.caption, u"正在生成文档，请稍等……"_s);
+    }
+    QCOMPARE(busy_at_a_dialog, QStringList());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(m_form->windowTitle(), u"分析结果"_s);
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), message_title.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty())
+        QCOMPARE(shown[0].title, message_title);
+    if (office == u"failing"_s) // the conversion's own reason, not "no LibreOffice"
+        QVERIFY2(shown[0].text.contains(u"stand-in refuses"_s), qPrintable(shown[0].text));
 }
 
 void TestForm3::grade_workbook_made_once_beside_foreign_one() {
