@@ -68,6 +68,18 @@ void show_busy(QWidget* window, bool busy) {
     }
 }
 
+// Shows the chart workbook in the teacher's spreadsheet application, and says
+// so when none takes it: at once, or when the launcher gives up later.
+void open_chart_workbook(Module1& module, QObject* context, const QString& workbook) {
+    const auto tell_failure = [&module, workbook] {
+        module.dialogs.show_message(
+            QStringLiteral("图表已保存为“%1”，但没有找到能打开它的电子表格程序。").arg(workbook),
+            MessageIcon::information, QStringLiteral("提示"));
+    };
+    if (!module.desktop.open_document(workbook, context, tell_failure))
+        tell_failure();
+}
+
 QFont font_of_size(double points, bool bold = false) {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPointSizeF(points);
@@ -575,7 +587,7 @@ void form3::Command3_Click() {
             m_module.dialogs.show_message(outcome.error, MessageIcon::exclamation,
                                           QStringLiteral("错误"));
         else
-            m_module.desktop.open_document(workbook);
+            open_chart_workbook(m_module, this, workbook);
     }
     Check2->setEnabled(true);
 }
@@ -591,13 +603,8 @@ void form3::makechart() {
     if (!outcome.ok)
         m_module.dialogs.show_message(outcome.error, MessageIcon::exclamation,
                                       QStringLiteral("错误"));
-    const auto tell_failure = [this, workbook] {
-        m_module.dialogs.show_message(
-            QStringLiteral("图表已保存为“%1”，但没有找到能打开它的电子表格程序。").arg(workbook),
-            MessageIcon::information, QStringLiteral("提示"));
-    };
-    if (outcome.workbook_written && !m_module.desktop.open_document(workbook, this, tell_failure))
-        tell_failure();
+    if (outcome.workbook_written)
+        open_chart_workbook(m_module, this, workbook);
 }
 
 // Moves the spreadsheet picture under the name the report inserts, or back.

@@ -678,6 +678,14 @@ void TestForm3::spreadsheet_chart_and_apply_box() {
     m_form->Command3_Click();
     QVERIFY(QFile::exists(report_picture_path()));
     QCOMPARE(m_fixture->desktop.opened_documents.size(), 2);
+    // a launcher that gives up later is told on a second click too
+    m_fixture->desktop.launch_fails = true;
+    m_form->Command3_Click();
+    QCOMPARE(m_fixture->desktop.opened_documents.size(), 3);
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.startsWith(u"图表已保存为“%1”"_s.arg(workbook)));
+    m_fixture->desktop.launch_fails = false;
 
     m_form->Check2->setChecked(false);
     m_form->Check2_Click();
