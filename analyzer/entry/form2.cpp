@@ -28,7 +28,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -182,7 +185,9 @@ void Form2::build_controls() {
     connect(again_mf, &QPushButton::clicked, this, &Form2::again_mf_Click);
     connect(retrn, &QPushButton::clicked, this, &Form2::retrn_Click);
     connect(indata, &QPushButton::clicked, this, &Form2::indata_Click);
-    connect(outdata, &QPushButton::clicked, this, &Form2::outdata_Click);
+    connect(outdata, &QPushButton::clicked, this, &Form2::save_scores);
+    auto* save_shortcut = new QShortcut(QKeySequence::Save, this);
+    connect(save_shortcut, &QShortcut::activated, this, &Form2::save_scores);
     connect(sure_gsf, &QPushButton::clicked, this, &Form2::sure_gsf_Click);
     connect(recorrect, &QPushButton::clicked, this, &Form2::recorrect_Click);
     connect(analyse, &QPushButton::clicked, this, &Form2::analyse_Click);
@@ -433,6 +438,11 @@ void Form2::Combo1_GotFocus(int index) {
 
 bool Form2::Combo1_KeyDown(int /*index*/, int key) {
     const int q = questions();
+    // once everyone is in, Enter on a typed value applies it to the picked entry
+    if (is_enter(key) && recorrect->isEnabled() && ernum > 0 && has_typed_correction(i1)) {
+        recorrect_Click();
+        return true;
+    }
     if (is_enter(key) && i1 == q - 1) {
         sure_gsf_Click();
         return true;
@@ -447,6 +457,16 @@ bool Form2::Combo1_KeyDown(int /*index*/, int key) {
         return true;
     }
     return false;
+}
+
+// A text typed over the box, not one of its list entries as picked.
+bool Form2::has_typed_correction(int index) const {
+    if (index < 0 || index >= questions())
+        return false;
+    const QComboBox* box = Combo1[index];
+    const QString text = box->currentText();
+    return !text.isEmpty() &&
+           (box->currentIndex() < 0 || text != box->itemText(box->currentIndex()));
 }
 
 void Form2::Combo1_Change(int index) {
@@ -673,6 +693,33 @@ bool Form2::outdata_Click() {
     if (!first_save) // the hourglass stays a moment so the teacher sees the save
         QTimer::singleShot(500, this, [] { QApplication::restoreOverrideCursor(); });
     return true;
+}
+
+void Form2::save_scores() {
+    QWidget* held_before = QApplication::focusWidget();
+    outdata_Click();
+    focus_where_entry_goes_on(held_before);
+}
+
+// A box the teacher was typing in gets the focus back; from anywhere else
+// the focus goes to the box or button where entry continues.
+void Form2::focus_where_entry_goes_on(QWidget* held_before) {
+    const bool held_a_box = std::find(Text1.begin(), Text1.end(), held_before) != Text1.end() ||
+                            std::find(Combo1.begin(), Combo1.end(), held_before) != Combo1.end();
+    if (held_a_box && held_before->isEnabled()) {
+        held_before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!full_marks_confirmed()) {
+        Text1[0]->setFocus(Qt::OtherFocusReason); // moves on to the first box to fill
+        return;
+    }
+    if (box_colour(Combo1[0]) == open_colour()) {
+        Combo1[i1 >= 0 && i1 < questions() ? i1 : 0]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (analyse->isEnabled())
+        analyse->setFocus(Qt::OtherFocusReason);
 }
 
 void Form2::indata_Click() {

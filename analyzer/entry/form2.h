@@ -78,6 +78,8 @@ class Form2 : public QWidget {
 
     // Score file: save, with the dialog the first time; load.
     bool outdata_Click();
+    // Ctrl+S and the 保存 button: save, then entry goes on where it stands.
+    void save_scores();
     void indata_Click();
 
     // Scores entered, loaded or corrected and not saved since.
@@ -111,6 +113,8 @@ class Form2 : public QWidget {
     QList<QStringList> student_score_texts() const;
     void load_students(const std::vector<std::vector<double>>& students);
     void focus_score_box(int index);
+    void focus_where_entry_goes_on(QWidget* held_before);
+    bool has_typed_correction(int index) const;
 
     Module1& m_module;
     QList<QWidget*> m_controls;

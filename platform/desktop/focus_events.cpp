@@ -20,7 +20,6 @@ class FocusHolders : public QObject {
 
     const QWidget* last_in(const QWidget* window) const { return m_holders.value(window); }
 
-  private:
     void note(QWidget* control) {
         if (!control)
             return;
@@ -28,6 +27,7 @@ class FocusHolders : public QObject {
         m_holders.insert(control->window(), control);
     }
 
+  private:
     QHash<const QWidget*, QPointer<QWidget>> m_holders;
 };
 
@@ -43,6 +43,12 @@ FocusHolders& focus_holders() {
 bool is_got_focus(const QObject* watched, const QEvent* event) {
     if (event->type() != QEvent::FocusIn || !watched || !watched->isWidgetType())
         return false;
-    const auto* control = static_cast<const QWidget*>(watched);
-    return focus_holders().last_in(control->window()) != control;
+    auto* control = const_cast<QWidget*>(static_cast<const QWidget*>(watched));
+    FocusHolders& holders = focus_holders();
+    const bool moved_here = holders.last_in(control->window()) != control;
+    // noted now, not when Qt announces the change: a handler that opens a
+    // modal box runs inside this focus-in, and the window may be activated
+    // again onto this control before the announcement comes
+    holders.note(control);
+    return moved_here;
 }

@@ -3,8 +3,11 @@
 #include "tests/support/modal_keys.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <functional>
 
 // The "got focus" rule: a move to another control of the window counts,
 // whatever Qt's reason; the window coming back onto the same control does not.
@@ -19,6 +22,7 @@ class TestFocusEvents : public QObject {
     void focus_set_while_inactive_counts_on_activation();
     void message_box_closing_onto_another_control_counts_once();
     void message_box_closing_onto_same_control_gives_none();
+    void box_opened_by_the_handler_counts_once();
 };
 
 namespace {
@@ -38,11 +42,15 @@ class TwoBoxes : public QWidget {
     QLineEdit* first = new QLineEdit;
     QLineEdit* second = new QLineEdit;
     QList<QLineEdit*> got_focus;
+    std::function<void(QLineEdit*)> on_got_focus;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (is_got_focus(watched, event))
+        if (is_got_focus(watched, event)) {
             got_focus.append(static_cast<QLineEdit*>(watched));
+            if (on_got_focus)
+                on_got_focus(static_cast<QLineEdit*>(watched));
+        }
         return QWidget::eventFilter(watched, event);
     }
 };
@@ -126,6 +134,35 @@ void TestFocusEvents::message_box_closing_onto_same_control_gives_none() {
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window.first, 5000);
     QTest::qWait(200);
     QCOMPARE(window.got_focus, QList<QLineEdit*>());
+    QCOMPARE(keys.forced, 0);
+}
+
+// The entry window asks its completion question from inside the focus-in; the
+// window activated again onto that control meanwhile is no second arrival.
+void TestFocusEvents::box_opened_by_the_handler_counts_once() {
+    TwoBoxes window;
+    QVERIFY(activate(&window));
+    window.first->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window.first, 5000);
+    window.got_focus.clear();
+    ModalKeys keys;
+    keys.expect({Qt::Key_Return, {}, [&window] {
+                     QFocusEvent again(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+                     QApplication::sendEvent(window.second, &again);
+                 }});
+    bool asked = false;
+    window.on_got_focus = [&](QLineEdit* control) {
+        if (control != window.second || asked)
+            return;
+        asked = true;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("完成"), QStringLiteral("完成？"),
+                        QMessageBox::Yes | QMessageBox::No, &window);
+        box.exec();
+    };
+    window.second->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(keys.all_answered(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window.second, 5000);
+    QCOMPARE(window.got_focus, QList<QLineEdit*>{window.second});
     QCOMPARE(keys.forced, 0);
 }
 
