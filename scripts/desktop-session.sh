@@ -1,22 +1,10 @@
-# Sourced by .ci/run: gives the tests a real X11 desktop (Xvfb with the
-# openbox window manager) and a decimal-comma locale, and stops the desktop
-# when the sourcing shell exits. Focus after a modal box, hover painting and
+# Sourced by .ci/run and scripts/with-desktop.sh: gives the tests a real X11
+# desktop (Xvfb with the openbox window manager) and demands it and the
+# decimal-comma locale of them. Focus after a modal box, hover painting and
 # the clipboard behave only there, so the tests that need them must not skip.
+# The packages come from scripts/install-deps.sh. The sourcing script calls
+# desktop_session_stop from its own exit trap.
 #   source scripts/desktop-session.sh
-
-desktop_session_packages() {
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        xvfb xauth openbox x11-utils locales desktop-file-utils >/dev/null
-    # The numeric-value test reads numbers under a locale with a decimal comma.
-    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-        $sudo sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-        grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
-            echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-        $sudo locale-gen >/dev/null
-    fi
-}
 
 # Starts Xvfb on a display it picks itself and openbox on it; exports DISPLAY.
 desktop_session_start() {
@@ -53,12 +41,14 @@ desktop_session_start() {
     echo "desktop-session: Xvfb and openbox on $DISPLAY"
 }
 
+# Stops only the two processes started here; other services of the caller
+# (CUPS in CI) are the caller's.
 desktop_session_stop() {
-    if [ -n "${desktop_session_wm:-}" ]; then kill "$desktop_session_wm" 2>/dev/null || true; fi
-    if [ -n "${desktop_session_xvfb:-}" ]; then kill "$desktop_session_xvfb" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
+    local pid
+    for pid in ${desktop_session_wm:-} ${desktop_session_xvfb:-}; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
 }
 
-if [ "${QUORVEL_DESKTOP_NO_INSTALL:-}" != 1 ]; then desktop_session_packages; fi
-trap desktop_session_stop EXIT
 desktop_session_start

@@ -21,7 +21,7 @@ export DEBIAN_FRONTEND=noninteractive
 # The desktop and the -nogui packages exclude each other; a machine that
 # already has the desktop suite keeps it.
 if [ "$desktop" = 1 ] || dpkg-query -W -f '${Status}' libreoffice-core 2>/dev/null | grep -q 'ok installed'; then
-  office="libreoffice-writer libreoffice-calc libreoffice-math desktop-file-utils"
+  office="libreoffice-writer libreoffice-calc libreoffice-math"
 else
   office="libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-math-nogui"
 fi
@@ -33,10 +33,18 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n \
   libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool libpugixml-dev \
   libgl-dev libxkbcommon-dev libcups2-dev \
-  xvfb xauth openbox fonts-noto-cjk fonts-liberation2 fontconfig poppler-utils \
+  xvfb xauth openbox x11-utils fonts-noto-cjk fonts-liberation2 fontconfig poppler-utils \
   cups printer-driver-cups-pdf \
   $office \
-  xdg-utils libglib2.0-bin >/dev/null
+  xdg-utils libglib2.0-bin desktop-file-utils locales >/dev/null
+
+# The numeric-value test reads numbers under a locale with a decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
+fi
 
 # The documents name 宋体, 黑体 and Times New Roman; these aliases give them
 # installed faces for every program on the machine, LibreOffice included.

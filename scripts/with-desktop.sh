@@ -8,7 +8,7 @@ if [ $# -eq 0 ]; then
     echo "usage: $0 COMMAND [ARGUMENT...]" >&2
     exit 64
 fi
-QUORVEL_DESKTOP_NO_INSTALL=1
+trap 'desktop_session_stop' EXIT
 # shellcheck source=desktop-session.sh
 source "$(dirname "$0")/desktop-session.sh"
 "$@"
