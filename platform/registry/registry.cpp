@@ -1,14 +1,66 @@
 #include "platform/registry/registry.h"
 
 #include "common/gbk_codec.h"
+#include "common/whole_file.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
 // The query buffer of the original registry call: data that do not fit
 // make the query fail, which leaves the buffer empty.
 constexpr int query_buffer_size = 250;
+
+QString store_path() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brenmoor"))
+        .fileName();
+}
+
+// Qt 6.4's QSettings::sync() reports success when the last flush of its file
+// fails (a full disk), leaving the store cut or empty. So the change is made
+// on a copy in a private folder, that copy is read back from a path no
+// QSettings has cached, and only then is the store replaced as a whole.
+bool change_store(const std::function<void(QSettings&)>& change) {
+    const QString store = store_path();
+    QTemporaryDir work;
+    if (!work.isValid())
+        return false;
+    const QString copy_path = work.filePath(QStringLiteral("copy.conf"));
+    QFile old(store);
+    if (old.exists() &&
+        !(old.open(QIODevice::ReadOnly) && write_whole_file(copy_path, old.readAll()).ok))
+        return false;
+    QVariantMap expected;
+    {
+        QSettings copy(copy_path, QSettings::IniFormat);
+        change(copy);
+        copy.sync();
+        if (copy.status() != QSettings::NoError)
+            return false;
+        for (const QString& key : copy.allKeys())
+            expected.insert(key, copy.value(key));
+    }
+    QFile written(copy_path);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = written.readAll();
+    const QString check_path = work.filePath(QStringLiteral("check.conf"));
+    if (!write_whole_file(check_path, bytes).ok)
+        return false;
+    const QSettings check(check_path, QSettings::IniFormat);
+    if (check.status() != QSettings::NoError || check.allKeys().size() != expected.size())
+        return false;
+    for (auto value = expected.cbegin(); value != expected.cend(); ++value)
+        if (check.value(value.key()) != value.value())
+            return false;
+    return QDir().mkpath(QFileInfo(store).absolutePath()) && write_whole_file(store, bytes).ok;
+}
 
 } // namespace
 
@@ -31,10 +83,7 @@ QString read_registry_value(const QString& value_name) {
 }
 
 bool write_registry_bytes(const QString& value_name, const QByteArray& bytes) {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brenmoor"));
-    store.setValue(value_name, bytes);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return change_store([&](QSettings& store) { store.setValue(value_name, bytes); });
 }
 
 bool write_registry_value(const QString& value_name, const QString& text) {
@@ -56,8 +105,5 @@ QString installation_folder_from_registry() {
 }
 
 bool remove_registry_value(const QString& value_name) {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brenmoor"));
-    store.remove(value_name);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return change_store([&](QSettings& store) { store.remove(value_name); });
 }

@@ -118,6 +118,7 @@ class TestCommandFaults : public QObject {
 
   private:
     // A run's own home, settings and working folder, under root.
+    static void make_private_folders(const QString& root);
     CommandOutcome run(qint64 limit, const QString& program, const QStringList& arguments,
                        const QString& root);
     CommandOutcome run_report(qint64 limit, const QString& root, const QString& out);
@@ -142,6 +143,13 @@ class TestCommandFaults : public QObject {
     QByteArray m_reference_registry;
 };
 
+void TestCommandFaults::make_private_folders(const QString& root) {
+    for (const char* folder : {"home", "config", "runtime", "work"})
+        QDir(root).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(root + u"/runtime"_s,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 CommandOutcome TestCommandFaults::run(qint64 limit, const QString& program,
                                       const QStringList& arguments, const QString& root) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -149,10 +157,7 @@ CommandOutcome TestCommandFaults::run(qint64 limit, const QString& program,
     environment.insert(u"XDG_CONFIG_HOME"_s, root + u"/config"_s);
     environment.insert(u"XDG_RUNTIME_DIR"_s, root + u"/runtime"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    for (const char* folder : {"home", "config", "runtime", "work"})
-        QDir(root).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(root + u"/runtime"_s,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    make_private_folders(root);
     return limited_child::run_command(limit, program, arguments, environment, root + u"/work"_s);
 }
 
@@ -389,32 +394,28 @@ void TestCommandFaults::full_disk() {
     free_space.insert(2 * needed + (512 << 10));
     for (const qint64 free : free_space) {
         disk.clear();
-        QTemporaryDir root;
+        // The installer's home and settings share the disk with the folder
+        // (one full home partition); the report's work folders do not.
+        QTemporaryDir elsewhere;
+        const QString root = install ? disk.path() + u"/root"_s : elsewhere.path();
         const QString target = disk.path() + (install ? u"/Quorvel"_s : u"/out"_s);
+        make_private_folders(root);
         if (with_old)
-            install ? put_old_installation(root.path(), target) : put_old_report(target);
+            install ? put_old_installation(root, target) : put_old_report(target);
+        const QByteArray registry_before = test_files::contents(root + u'/' + registry_in_root);
         QVERIFY(disk.fill_leaving(free));
+
+        const CommandOutcome outcome = install ? run_install(limited_child::unlimited, root, target)
+                                               : run_report(limited_child::unlimited, root, target);
         const QByteArray where = QByteArray::number(free) + " bytes free: ";
-        const bool room_for_all = free == *free_space.rbegin();
-        if (install) {
-            const QByteArray registry_before =
-                test_files::contents(root.filePath(registry_in_root));
-            const CommandOutcome outcome =
-                run_install(limited_child::unlimited, root.path(), target);
-            if (free == 0)
-                QVERIFY2(outcome.status != 0, where + "the disk is full, yet it exits 0");
-            if (room_for_all)
-                QVERIFY2(outcome.status == 0, where + outcome.err.toUtf8());
-            check_install(outcome, root.path(), target, registry_before, where);
-        } else {
-            const CommandOutcome outcome =
-                run_report(limited_child::unlimited, root.path(), target);
-            if (free == 0)
-                QVERIFY2(outcome.status != 0, where + "the disk is full, yet it exits 0");
-            if (room_for_all)
-                QVERIFY2(outcome.status == 0, where + outcome.err.toUtf8());
+        if (free == 0)
+            QVERIFY2(outcome.status != 0, where + "the disk is full, yet it exits 0");
+        if (free == *free_space.rbegin())
+            QVERIFY2(outcome.status == 0, where + outcome.err.toUtf8());
+        if (install)
+            check_install(outcome, root, target, registry_before, where);
+        else
             check_report(outcome, target, where);
-        }
         if (QTest::currentTestFailed())
             return;
     }
