@@ -625,10 +625,14 @@ void Form2::Command1_Click() {
         path = outcome.path;
         m_module.note_workbook_written(0, path);
     }
-    if (!m_module.desktop.open_document(path))
+    // told at once, or when the launcher gives up later
+    const auto tell_failure = [this, path] {
         m_module.dialogs.show_message(
             QStringLiteral("成绩表已保存为“%1”，但没有找到能打开它的电子表格程序。").arg(path),
             MessageIcon::information, QStringLiteral("提示"));
+    };
+    if (!m_module.desktop.open_document(path, this, tell_failure))
+        tell_failure();
 }
 
 // --- score file ---------------------------------------------------------------
