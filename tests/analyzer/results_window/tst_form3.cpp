@@ -642,6 +642,15 @@ void TestForm3::grade_workbook_made_once_beside_foreign_one() {
     entry->Command1_Click(); // opened again, not written again
     QCOMPARE(m_fixture->desktop.opened_documents, (QStringList{ours, ours}));
     QCOMPARE(QFileInfo(ours).lastModified(), written);
+    QVERIFY(m_fixture->dialogs.messages().isEmpty());
+    // a launcher that gives up after starting is told
+    m_fixture->desktop.launch_fails = true;
+    entry->Command1_Click();
+    const QList<MessageRequest> shown = m_fixture->dialogs.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, u"提示"_s);
+    QVERIFY(shown[0].text.contains(ours));
+    m_fixture->dialogs.clear();
 
     m_fixture->dialogs.queue_answer(MessageAnswer::no); // the loaded scores need no saving
     m_fixture->module->course_form->close();
