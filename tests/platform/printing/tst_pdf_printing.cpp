@@ -180,9 +180,11 @@ void TestPdfPrinting::sends_vector_pages() {
         }(),
         30000);
     QCOMPARE(page_count(printed), pages);
-    // vector pages: the text is drawn with fonts, and no page came as a picture
-    // (cups-pdf distils through Ghostscript, which keeps the glyphs but not
-    // always their characters, so the text is not read back)
+    // vector pages: the text is drawn with fonts, and no page came as a picture.
+    // The text is not read back: cups-pdf takes PostScript, so CUPS turns the
+    // PDF into PostScript first, and Ghostscript's PDF made from that keeps
+    // the glyphs without their characters (Debian 12: cups-filters 1.28,
+    // Ghostscript 10.00).
     const QStringList fonts =
         tool_output(u"pdffonts"_s, {printed}).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(fonts.size() > 2, "no font: the text arrived as pictures");
