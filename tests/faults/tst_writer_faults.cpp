@@ -50,8 +50,8 @@ struct WriterCase {
     // Refuses to replace a file (a workbook's name must be free): with an
     // old file the row expects that refusal instead of a replacement.
     bool refuses_existing = false;
-    // Runs a helper program (LibreOffice) whose own failures under the limit
-    // carry its reasons, not the disk's.
+    // Gives reasons of its own, not the disk's: a helper program
+    // (LibreOffice) failing under the limit, or no reason at all.
     bool reasons_of_its_own = false;
 };
 
@@ -279,6 +279,25 @@ void TestWriterFaults::add_install_case() {
                                   {folder + u"/Quorvel"_s, true, folder + u"/desktop"_s}, payload);
                               return said(result.ok, result.message);
                           }};
+
+    // The recorded folder alone, as `quorvel-cli register-folder` writes it;
+    // the store is small, so a long folder name makes it span a few limits.
+    const QString recorded = u"/home/teacher/"_s + QString(200, u'x') + u"/Quorvel"_s;
+    m_cases["registry"] = {
+        {{u"config/Brenmoor.conf"_s,
+          [recorded](const QString& path, bool) {
+              QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                                 QFileInfo(path).absolutePath());
+              const QString value = read_registry_value(u"path"_s);
+              return value == recorded ? QString() : u"the registry holds “%1”"_s.arg(value);
+          }}},
+        [recorded](const QString& folder) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               folder + u"/config"_s);
+            return said(write_registry_value(u"path"_s, recorded), u"not recorded"_s);
+        }};
+    // The store tells only whether it worked.
+    m_cases["registry"].reasons_of_its_own = true;
 }
 
 void TestWriterFaults::add_rows(const QStringList& writers, int first_step, int last_step) {
@@ -295,7 +314,7 @@ void TestWriterFaults::add_rows(const QStringList& writers, int first_step, int 
 
 void TestWriterFaults::writers_data() {
     add_rows({u"score file"_s, u"cause file"_s, u"report"_s, u"grade workbook"_s,
-              u"chart workbook"_s, u"chart picture"_s, u"install"_s},
+              u"chart workbook"_s, u"chart picture"_s, u"install"_s, u"registry"_s},
              0, int(std::size(limit_steps)) - 1);
 }
 
