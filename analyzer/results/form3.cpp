@@ -29,10 +29,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -128,7 +130,10 @@ form3::form3(Module1& module) : m_module(module) {
     m_surface->setMouseTracking(true);
     m_surface->installEventFilter(this);
     m_surface->setFixedSize(twips_to_px(form_width), twips_to_px(form_height));
+    // the keys S, B and Z reach the window itself when it holds the focus
+    m_surface->setFocusPolicy(Qt::ClickFocus);
     setCentralWidget(m_surface);
+    layout()->setSizeConstraint(QLayout::SetFixedSize); // the window cannot be resized
     build_menus();
     build_toolbar(m_surface);
     build_panels(m_surface);
@@ -287,6 +292,7 @@ void form3::Form_Load() {
     zbcolor = blue;
     tianchong = 5;
     Check2->setEnabled(false);
+    m_surface->setFocus(Qt::OtherFocusReason); // keys reach the window until a control is used
     for (QFrame* line : Line1)
         line->hide();
     for (int index = 0; index < 8; ++index) {
@@ -342,9 +348,16 @@ void form3::fill_feature_values() {
 }
 
 void form3::fill_title_and_course_line() {
-    const QString title = results_title(m_module.exam.course_name);
+    // the title keeps its place and ends before the window's edge
+    constexpr double title_left = 3600;
+    const QFontMetricsF metrics(Label5->font());
+    const QString title = fitted_results_title(
+        m_module.exam.course_name,
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
+        twips_to_px(form_width - title_left) - 2);
     Label5->setText(title);
-    place_in_twips(Label5, 3600, 0, results_title_width_twips(title), 450);
+    place_in_twips(Label5, title_left, 0,
+                   std::min(results_title_width_twips(title), form_width - title_left), 450);
     Label6->setText(results_course_line(m_module.exam));
 }
 
@@ -386,8 +399,8 @@ void form3::zbse_Click() {
 
 void form3::tian_Click() {
     const QString prompt =
-        QStringLiteral("选择样式对应的数值，完成柱状填充：") + QLatin1Char('\r') +
-        QStringLiteral("0－实心，1－不填充，2－水平线，3－垂直线，") + QLatin1Char('\r') +
+        QStringLiteral("选择样式对应的数值，完成柱状填充：") + QLatin1Char('\n') +
+        QStringLiteral("0－实心，1－不填充，2－水平线，3－垂直线，") + QLatin1Char('\n') +
         QStringLiteral("4－斜线\\，5－反斜线/，6－直网格，7－斜网格");
     const std::optional<QString> answer =
         m_module.dialogs.input_box(prompt, QStringLiteral("选择填充样式"), QString());
@@ -801,7 +814,7 @@ bool form3::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::MouseMove:
             Picture4_MouseMove(index);
-            break;
+            return true; // not on to the surface, which would hide the frame
         case QEvent::MouseButtonPress:
             Picture4_MouseDown(index);
             break;
@@ -820,7 +833,10 @@ bool form3::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void form3::keyPressEvent(QKeyEvent* event) {
-    if (!Form_KeyDown(event->key()))
+    // a key a focused control passed on is not one that reached the window
+    const QWidget* holder = QApplication::focusWidget();
+    const bool window_itself = !holder || holder == this || holder == m_surface;
+    if (!window_itself || !Form_KeyDown(event->key()))
         QMainWindow::keyPressEvent(event);
 }
 

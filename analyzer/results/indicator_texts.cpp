@@ -172,6 +172,24 @@ double results_title_width_twips(const QString& title) {
     return double(title.size()) * 7 * 56.7;
 }
 
+QString fitted_results_title(const QString& course_name,
+                             const std::function<double(const QString&)>& width_of,
+                             double available) {
+    QString title = results_title(course_name);
+    while (title.startsWith(u' ') && width_of(title) > available)
+        title.remove(0, 1);
+    if (width_of(title) <= available)
+        return title;
+    for (qsizetype kept = course_name.size() - 1; kept >= 0; --kept) {
+        if (kept > 0 && course_name.at(kept - 1).isHighSurrogate())
+            continue; // never half a character
+        title = u'《' + course_name.left(kept) + QStringLiteral("…》Quorvel");
+        if (width_of(title) <= available)
+            break;
+    }
+    return title;
+}
+
 QString results_course_line(const ExamState& exam) {
     // The longer of the two names; the teacher's when both are as long.
     const qsizetype longer = std::max(exam.class_name.size(), exam.teacher.size());

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 struct ExamState;
@@ -49,6 +50,13 @@ QString results_title(const QString& course_name);
 
 // The title label's width: 7 millimetres (7 x 56.7 twips) per character.
 double results_title_width_twips(const QString& title);
+
+// The title as the window shows it: results_title while its drawn width
+// (width_of) fits into `available`; otherwise first fewer leading spaces,
+// then the course name cut short with "…" until "》Quorvel" fits.
+QString fitted_results_title(const QString& course_name,
+                             const std::function<double(const QString&)>& width_of,
+                             double available);
 
 // The course line: class, number of examinees, teacher and exam time, each
 // after its heading, with runs of spaces that line the headings up for

@@ -75,6 +75,21 @@ void QtDesktop::set_menu_colour(std::uint32_t bgr) {
     palette.setColor(QPalette::Base, colour);
     palette.setColor(QPalette::Button, colour);
     QApplication::setPalette(palette, menu_class);
+    // Fusion paints menus lighter than their palette colour and the menu bar
+    // in the window colour; a style sheet background is painted as given.
+    const QString rgb =
+        QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    qApp->setStyleSheet(
+        QStringLiteral("QMenuBar, QMenu { background-color: %1; }"
+                       "QMenu { border: 1px solid rgb(160, 160, 160); padding: 2px 0px; }"
+                       "QMenu::item { padding: 3px 24px 3px 28px; background: transparent; }"
+                       "QMenu::separator { height: 1px; margin: 3px 4px;"
+                       " background: rgb(190, 190, 190); }"
+                       "QMenuBar::item { padding: 3px 8px; background: transparent; }"
+                       "QMenu::item:selected, QMenuBar::item:selected, QMenuBar::item:pressed {"
+                       " background-color: palette(highlight); color: palette(highlighted-text); }"
+                       "QMenu::item:disabled { color: palette(mid); }")
+            .arg(rgb));
 }
 
 void QtDesktop::clear_own_clipboard() {

@@ -227,8 +227,8 @@ void TestForm3::fill_style_answers() {
     const DialogCall& call = m_fixture->dialogs.calls.constLast();
     QCOMPARE(call.kind, DialogCall::Kind::input);
     QCOMPARE(call.title, QStringLiteral("选择填充样式"));
-    QCOMPARE(call.prompt, QStringLiteral("选择样式对应的数值，完成柱状填充：\r"
-                                         "0－实心，1－不填充，2－水平线，3－垂直线，\r"
+    QCOMPARE(call.prompt, QStringLiteral("选择样式对应的数值，完成柱状填充：\n"
+                                         "0－实心，1－不填充，2－水平线，3－垂直线，\n"
                                          "4－斜线\\，5－反斜线/，6－直网格，7－斜网格"));
     QVERIFY(call.default_text.isEmpty());
     QCOMPARE(m_form->tianchong, stored);

@@ -25,6 +25,8 @@ class TstIndicatorTexts : public QObject {
     void positions_and_tooltips();
     void title_data();
     void title();
+    void fitted_title_data();
+    void fitted_title();
     void course_line_data();
     void course_line();
     void score_bands_data();
@@ -284,6 +286,33 @@ void TstIndicatorTexts::title() {
     const QString title = results_title(course);
     QCOMPARE(title, expected);
     QCOMPARE(results_title_width_twips(title), title.size() * 396.9);
+}
+
+// Measured one unit per character, so the widths are the lengths.
+void TstIndicatorTexts::fitted_title_data() {
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<double>("available");
+    QTest::addColumn<QString>("expected");
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    QTest::newRow("short name keeps its place")
+        << "高等数学" << 100.0 << QString(22, u' ') + QStringLiteral("《高等数学》Quorvel");
+    QTest::newRow("exactly fitting keeps every space")
+        << "高等数学" << 35.0 << QString(22, u' ') + QStringLiteral("《高等数学》Quorvel");
+    QTest::newRow("long name drops only the spaces it must")
+        << QString(18, u'课') << 30.0
+        << QString(3, u' ') + u'《' + QString(18, u'课') + QStringLiteral("》Quorvel");
+    QTest::newRow("longer name is cut short")
+        << QString(30, u'课') << 20.0 << u'《' + QString(10, u'课') + QStringLiteral("…》Quorvel");
+    QTest::newRow("a character outside the BMP is never halved")
+        << clef.repeated(12) << 15.0 << u'《' + clef.repeated(2) + QStringLiteral("…》Quorvel");
+}
+
+void TstIndicatorTexts::fitted_title() {
+    QFETCH(QString, course);
+    QFETCH(double, available);
+    QFETCH(QString, expected);
+    const auto length = [](const QString& text) { return double(text.size()); };
+    QCOMPARE(fitted_results_title(course, length, available), expected);
 }
 
 void TstIndicatorTexts::course_line_data() {
