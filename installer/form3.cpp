@@ -7,6 +7,8 @@
 #include "platform/dialogs/dialogs.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,8 +68,11 @@ void Form3::Text1_Change() {
 
 void Form3::Command4_Click() {
     Text1->setFocus(Qt::OtherFocusReason);
+    // the dialog opens on the desktop, or the home folder where there is none
+    const QString start =
+        QFileInfo(m_module.desktop_folder).isDir() ? m_module.desktop_folder : QDir::homePath();
     const std::optional<QString> chosen =
-        m_module.dialogs.browse_folder(QStringLiteral("选择Quorvel的安装路径"));
+        m_module.dialogs.browse_folder(QStringLiteral("选择Quorvel的安装路径"), start);
     if (!chosen || chosen->isEmpty())
         return;
     Text1->setText(folder_from_browse(*chosen));

@@ -49,7 +49,9 @@ class Dialogs {
     virtual std::optional<QString> save_file(const FileRequest& request) = 0;
     // Colours are 24-bit values 0x00BBGGRR.
     virtual std::optional<std::uint32_t> choose_colour(std::uint32_t initial, bool full_open) = 0;
-    virtual std::optional<QString> browse_folder(const QString& title) = 0;
+    // A folder picked in a dialog that opens on start_folder.
+    virtual std::optional<QString> browse_folder(const QString& title,
+                                                 const QString& start_folder) = 0;
     // A PDF document shown in a print preview, and printed through the
     // print dialog; false when it could not be read or the user cancelled.
     virtual bool print_preview(const QString& pdf_path, const QString& title) = 0;

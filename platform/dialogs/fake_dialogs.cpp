@@ -69,10 +69,12 @@ std::optional<std::uint32_t> FakeDialogs::choose_colour(std::uint32_t initial, b
     return colour;
 }
 
-std::optional<QString> FakeDialogs::browse_folder(const QString& title) {
+std::optional<QString> FakeDialogs::browse_folder(const QString& title,
+                                                  const QString& start_folder) {
     DialogCall call;
     call.kind = DialogCall::Kind::folder;
     call.title = title;
+    call.start_folder = start_folder;
     record(call);
     return next_text();
 }

@@ -17,6 +17,7 @@ struct DialogCall {
     QString title;
     QString default_text;
     std::uint32_t initial_colour = 0;
+    QString start_folder; // a folder dialog's
     bool full_open = false;
 };
 
@@ -31,7 +32,8 @@ class FakeDialogs : public Dialogs {
     std::optional<QString> open_file(const FileRequest& request) override;
     std::optional<QString> save_file(const FileRequest& request) override;
     std::optional<std::uint32_t> choose_colour(std::uint32_t initial, bool full_open) override;
-    std::optional<QString> browse_folder(const QString& title) override;
+    std::optional<QString> browse_folder(const QString& title,
+                                         const QString& start_folder) override;
     bool print_preview(const QString& pdf_path, const QString& title) override;
     bool print_document(const QString& pdf_path) override;
 

@@ -172,8 +172,9 @@ std::optional<std::uint32_t> QtDialogs::choose_colour(std::uint32_t initial, boo
     return bgr_from_colour(chosen);
 }
 
-std::optional<QString> QtDialogs::browse_folder(const QString& title) {
-    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+std::optional<QString> QtDialogs::browse_folder(const QString& title, const QString& start_folder) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start_folder);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

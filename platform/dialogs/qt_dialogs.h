@@ -11,7 +11,8 @@ class QtDialogs : public Dialogs {
     std::optional<QString> open_file(const FileRequest& request) override;
     std::optional<QString> save_file(const FileRequest& request) override;
     std::optional<std::uint32_t> choose_colour(std::uint32_t initial, bool full_open) override;
-    std::optional<QString> browse_folder(const QString& title) override;
+    std::optional<QString> browse_folder(const QString& title,
+                                         const QString& start_folder) override;
     bool print_preview(const QString& pdf_path, const QString& title) override;
     bool print_document(const QString& pdf_path) override;
 };

@@ -158,18 +158,25 @@ void TestSetupWizard::folder_prompt() {
 void TestSetupWizard::browse_data() {
     QTest::addColumn<std::optional<QString>>("chosen");
     QTest::addColumn<QString>("folder_box");
+    QTest::addColumn<bool>("desktop_exists");
 
-    QTest::newRow("root") << std::optional(QStringLiteral("/")) << QStringLiteral("/Quorvel");
+    QTest::newRow("root") << std::optional(QStringLiteral("/")) << QStringLiteral("/Quorvel")
+                          << true;
     QTest::newRow("folder") << std::optional(QStringLiteral("/home/wang/工具"))
-                            << QStringLiteral("/home/wang/工具/Quorvel");
-    QTest::newRow("cancelled") << std::optional<QString>() << QStringLiteral("/typed");
+                            << QStringLiteral("/home/wang/工具/Quorvel") << true;
+    QTest::newRow("cancelled") << std::optional<QString>() << QStringLiteral("/typed") << true;
+    QTest::newRow("no desktop folder: starts at home")
+        << std::optional<QString>() << QStringLiteral("/typed") << false;
 }
 
 void TestSetupWizard::browse() {
     QFETCH(std::optional<QString>, chosen);
     QFETCH(QString, folder_box);
+    QFETCH(bool, desktop_exists);
 
     Wizard wizard;
+    if (desktop_exists)
+        QVERIFY(QDir().mkpath(wizard.module.desktop_folder));
     wizard.press(QStringLiteral("next"));
     wizard.press(QStringLiteral("agree"));
     Form3* page = wizard.page<Form3>();
@@ -180,6 +187,8 @@ void TestSetupWizard::browse() {
     QCOMPARE(wizard.dialogs.calls.size(), 1);
     QCOMPARE(wizard.dialogs.calls[0].kind, DialogCall::Kind::folder);
     QCOMPARE(wizard.dialogs.calls[0].title, QStringLiteral("选择Quorvel的安装路径"));
+    QCOMPARE(wizard.dialogs.calls[0].start_folder,
+             desktop_exists ? wizard.module.desktop_folder : QDir::homePath());
     QCOMPARE(page->Text1->text(), folder_box);
 }
 
