@@ -16,7 +16,9 @@
 
 namespace {
 
-QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
+QByteArray local_path(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // New files get what a plain open() would give: 0666 (0777 for a program)
 // less the umask. A replaced regular file keeps its own mode, and a program

@@ -26,7 +26,7 @@ WholeFileWrite write_whole_file(const QString& path, const QByteArray& bytes,
 // fresh temporary file beside the target for the writer to fill; commit()
 // syncs it and renames it over the target. Removed unless committed.
 class PendingFile {
-public:
+  public:
     explicit PendingFile(const QString& target_path, FileMode mode = FileMode::Normal);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;

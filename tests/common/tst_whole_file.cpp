@@ -42,7 +42,7 @@ mode_t file_mode(const QString& path) {
 
 class WholeFileTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void size_limit_keeps_old_content_data();
     void size_limit_keeps_old_content();
     void link_at_target_is_replaced_not_followed();

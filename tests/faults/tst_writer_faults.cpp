@@ -250,7 +250,7 @@ void TestWriterFaults::add_install_case() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        reference.filePath(u"config"_s));
     const InstallResult installed =
-        install_quorvel({reference.filePath(u"Quorvel"_s), false, {}}, payload);
+        install_quorvel({reference.filePath(u"Quorvel"_s), false, {}, {}}, payload);
     QVERIFY2(installed.ok, qPrintable(installed.message));
     const QByteArray icon =
         test_files::contents(reference.filePath(u"Quorvel/"_s + icon_file_name));
@@ -276,7 +276,8 @@ void TestWriterFaults::add_install_case() {
                               QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                                                  folder + u"/config"_s);
                               const InstallResult result = install_quorvel(
-                                  {folder + u"/Quorvel"_s, true, folder + u"/desktop"_s}, payload);
+                                  {folder + u"/Quorvel"_s, true, folder + u"/desktop"_s, {}},
+                                  payload);
                               return said(result.ok, result.message);
                           }};
 

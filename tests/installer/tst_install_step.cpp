@@ -105,7 +105,7 @@ void TestInstallStep::recorded_folder() {
     qputenv("HOME", QFile::encodeName(base + QStringLiteral("/home")));
     QDir::setCurrent(base + QStringLiteral("/work"));
     const InstallResult result =
-        install_quorvel({typed.replace(QLatin1Char('@'), base), false, {}}, m_fixture->payload);
+        install_quorvel({typed.replace(QLatin1Char('@'), base), false, {}, {}}, m_fixture->payload);
     qputenv("HOME", saved_home);
     QDir::setCurrent(saved_current);
 
@@ -127,7 +127,7 @@ void TestInstallStep::replaces_longer_files() {
                                    QByteArray(4096, 'x'));
 
     QStringList written;
-    const InstallResult result = install_quorvel({folder, false, {}}, m_fixture->payload,
+    const InstallResult result = install_quorvel({folder, false, {}, {}}, m_fixture->payload,
                                                  [&](const QString& path) { written << path; });
     QVERIFY2(result.ok, qPrintable(result.message));
 
@@ -189,7 +189,7 @@ void TestInstallStep::failed_install() {
 
     QStringList written;
     const InstallResult result =
-        install_quorvel({base + folder, true, m_fixture->desktop_folder()}, m_fixture->payload,
+        install_quorvel({base + folder, true, m_fixture->desktop_folder(), {}}, m_fixture->payload,
                         [&](const QString& path) { written << QFileInfo(path).fileName(); });
     QVERIFY(!result.ok);
     QVERIFY2(result.message.contains(named), qPrintable(result.message));
@@ -226,7 +226,7 @@ void TestInstallStep::longest_folder() {
     folder += QString(missing / 2, QChar(0x5B57));
     QCOMPARE(encode_gb18030(folder).size(), bytes);
 
-    const InstallResult result = install_quorvel({folder, false, {}}, m_fixture->payload);
+    const InstallResult result = install_quorvel({folder, false, {}, {}}, m_fixture->payload);
     QCOMPARE(result.ok, accepted);
     QCOMPARE(QFileInfo::exists(folder), accepted);
     if (accepted) {
@@ -251,7 +251,7 @@ void TestInstallStep::shortcut() {
     // The desktop folder need not exist yet.
     const QString desktop = m_fixture->desktop_folder() + QStringLiteral("/桌面");
 
-    const InstallResult result = install_quorvel({folder, ticked, desktop}, m_fixture->payload);
+    const InstallResult result = install_quorvel({folder, ticked, desktop, {}}, m_fixture->payload);
     QVERIFY2(result.ok, qPrintable(result.message));
     const QString entry_path = desktop + QStringLiteral("/Quorvel.desktop");
     QCOMPARE(QFileInfo::exists(entry_path), ticked);
@@ -291,8 +291,9 @@ void TestInstallStep::planted_link() {
         test_files::write_file(victim, "keep me");
     QVERIFY(QFile::link(victim, base + target));
 
-    const InstallResult result = install_quorvel(
-        {base + QStringLiteral("Quorvel"), true, m_fixture->desktop_folder()}, m_fixture->payload);
+    const InstallResult result =
+        install_quorvel({base + QStringLiteral("Quorvel"), true, m_fixture->desktop_folder(), {}},
+                        m_fixture->payload);
     QVERIFY2(result.ok, qPrintable(result.message));
     const QFileInfo written(base + target);
     QVERIFY(!written.isSymLink());
@@ -359,7 +360,7 @@ void TestInstallStep::desktop_entry_launches() {
     test_files::write_file(program, "#!/bin/sh\n{ pwd; echo \"$0\"; } > \"$QUORVEL_RECORD\"\n");
     payload[0].source = program;
     const InstallResult result =
-        install_quorvel({folder, true, m_fixture->desktop_folder()}, payload);
+        install_quorvel({folder, true, m_fixture->desktop_folder(), {}}, payload);
     QVERIFY2(result.ok, qPrintable(result.message));
 
     QProcess launcher;

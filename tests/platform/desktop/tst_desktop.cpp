@@ -132,7 +132,8 @@ void TestDesktop::opens_document_data() {
         << QString() << QStringLiteral("exit 0") << false << false << false;
     QTest::newRow("opened") << writer << QStringLiteral("exit 0") << true << true << false;
     QTest::newRow("launcher fails")
-        << writer << QStringLiteral("echo 'no method available' >&2; exit 3") << true << true << true;
+        << writer << QStringLiteral("echo 'no method available' >&2; exit 3") << true << true
+        << true;
     // without a desktop environment xdg-open waits for the application
     QTest::newRow("application still running")
         << writer << QStringLiteral("sleep 4; exit 0") << true << true << false;
