@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -99,9 +102,26 @@ QString starting_folder(const QString& folder) {
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+// A file dialog accepted while its name completer is open closes in Qt's
+// popup mode, which ignores the owner's activation: the owner shows as active
+// but gets no keys until clicked. Once the dialog is gone, an owner that
+// holds the system focus is made Qt's active window again.
+void reactivate_owner_later(QWidget* owner) {
+    if (!owner)
+        return;
+    QTimer::singleShot(0, owner, [owner] {
+        if (QApplication::activeWindow() || QApplication::activePopupWidget())
+            return;
+        if (owner->windowHandle() && owner->windowHandle() == QGuiApplication::focusWindow())
+            QApplication::setActiveWindow(owner);
+    });
+}
+
 std::optional<QString> run_file_dialog(const FileRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title,
-                       starting_folder(request.folder));
+    QWidget* owner = QApplication::activeWindow();
+    // declared first, so it runs once the dialog is gone
+    const auto reactivate = qScopeGuard([owner] { reactivate_owner_later(owner); });
+    QFileDialog dialog(owner, request.title, starting_folder(request.folder));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ class TestEntryFormDesktop : public QObject {
     void single_student_is_the_last_one();
     void completion_question_then_typing_into_student_one();
     void keys_typed_while_a_box_is_up_stay_out_of_the_score();
+    void partial_import_goes_on_with_the_next_student();
     void ctrl_s_saves_and_entry_goes_on();
     void enter_corrects_once_everyone_is_in();
 
@@ -157,6 +159,30 @@ void TestEntryFormDesktop::keys_typed_while_a_box_is_up_stay_out_of_the_score() 
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Combo1[0]->hasFocus(), 5000);
     QCOMPARE(m_form->Combo1[0]->currentText(), QStringLiteral("12"));
     QCOMPARE(m_form->Combo1[0]->count(), 0);
+    QCOMPARE(m_run->boxes.forced, 0);
+}
+
+void TestEntryFormDesktop::partial_import_goes_on_with_the_next_student() {
+    QVERIFY(start_entry(2, 4));
+    const QString path = m_run->folder.filePath(QStringLiteral("part.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(score_file_bytes({QStringLiteral("10"), QStringLiteral("20")},
+                                {{QStringLiteral("8"), QStringLiteral("15")},
+                                 {QStringLiteral("9"), QStringLiteral("16")}}));
+    file.close();
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Text1[0]->hasFocus(), 5000);
+
+    m_run->boxes.expect({Qt::Key_Return, path, {}}); // the file's path typed into the dialog
+    QTest::mouseClick(m_form->indata, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->boxes.all_answered(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->Combo1[0]->hasFocus(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->Label4->text(),
+                              QStringLiteral("您正在输入第3位学生第1题，还剩1位"), 5000);
+    DesktopFixture::snapshot(QStringLiteral("entry-after-partial-import"));
+    QCOMPARE(m_form->Combo1[0]->count(), 2);
+    type_and_enter(QStringLiteral("7"));
+    QCOMPARE(m_form->Label4->text(), QStringLiteral("您正在输入第3位学生第2题，还剩1位"));
     QCOMPARE(m_run->boxes.forced, 0);
 }
 
