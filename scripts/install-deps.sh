@@ -29,11 +29,11 @@ fi
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086 # $office is a list of package names
 $SUDO apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ninja-build pkg-config \
-  qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n \
-  libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool libpugixml-dev \
+  build-essential cmake ninja-build pkg-config clang-format \
+  qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-translations-l10n \
+  libxlsxwriter-dev libzip-dev libpugixml-dev \
   libgl-dev libxkbcommon-dev libcups2-dev \
-  xvfb xauth openbox x11-utils fonts-noto-cjk fonts-liberation2 fontconfig poppler-utils \
+  xvfb openbox x11-utils fonts-noto-cjk fonts-liberation2 fontconfig poppler-utils \
   cups printer-driver-cups-pdf \
   $office \
   xdg-utils libglib2.0-bin desktop-file-utils locales >/dev/null

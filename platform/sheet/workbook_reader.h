@@ -2,7 +2,7 @@
 
 #include "platform/sheet/cell_ref.h"
 #include "platform/sheet/sheet_value.h"
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -57,7 +57,7 @@ class WorkbookReader {
     QString first_target_of_type(const QString& part, const QString& type_suffix) const;
     bool load_shared_strings();
 
-    DocxPackage m_package;
+    ZipPackage m_package;
     std::vector<std::pair<QString, QString>> m_sheets; // name, part
     std::vector<QString> m_shared_strings;
     QString m_error;

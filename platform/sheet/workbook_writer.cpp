@@ -5,7 +5,7 @@
 #include "platform/sheet/r1c1_formula.h"
 #include "platform/sheet/sheet_names.h"
 #include "platform/sheet/workbook_reader.h"
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@ QString lxw_text(lxw_error error) {
 bool make_labels_horizontal(const QString& file, const std::vector<int>& charts, QString& error) {
     if (charts.empty())
         return true;
-    DocxPackage package;
+    ZipPackage package;
     if (!package.read_file(file))
         return false;
     const QByteArray plain = "<a:bodyPr/>";

@@ -6,7 +6,7 @@
 // PART names a file relative to SOURCE_FOLDER (e.g. word/document.xml); without
 // any, every file of the folder is packed in name order.
 
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         std::sort(names.begin(), names.end());
     }
 
-    DocxPackage package;
+    ZipPackage package;
     QString error;
     for (const QString& name : names) {
         QFile file(source.filePath(name));

@@ -22,7 +22,7 @@ bool continues_vertical_merge(pugi::xml_node cell) {
 }
 
 // The main document part named by the package relationships, else the usual name.
-QString find_main_part(const DocxPackage& package) {
+QString find_main_part(const ZipPackage& package) {
     pugi::xml_document relationships;
     const QByteArray data = package.part(QStringLiteral("_rels/.rels"));
     if (data.isEmpty() || !relationships.load_buffer(data.constData(), size_t(data.size())))

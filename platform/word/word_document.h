@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QString>
 
@@ -47,8 +47,8 @@ class WordDocument {
     // DOM's paragraph or table structure changes, call reindex().
     pugi::xml_document& xml() { return m_xml; }
     const pugi::xml_document& xml() const { return m_xml; }
-    DocxPackage& package() { return m_package; }
-    const DocxPackage& package() const { return m_package; }
+    ZipPackage& package() { return m_package; }
+    const ZipPackage& package() const { return m_package; }
     QString main_part_name() const { return m_main_part; }
     void reindex();
 
@@ -72,7 +72,7 @@ class WordDocument {
     bool valid_paragraph(int n) const { return n >= 1 && n <= paragraph_count(); }
     bool valid_cell(int n) const { return n >= 1 && n <= table_cell_count(); }
 
-    DocxPackage m_package;
+    ZipPackage m_package;
     QString m_main_part;
     pugi::xml_document m_xml;
     pugi::xml_node m_body;

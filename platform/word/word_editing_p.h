@@ -2,7 +2,7 @@
 
 // Pieces of WordEditor that work on the DOM alone, one file each.
 
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -44,7 +44,7 @@ QByteArray png_from_image_file(const QString& path, QString& error, QSize* pixel
 
 // Adds the picture part, its relationship and the png content type to the
 // package, and a w:drawing for it to `run`. False (package unchanged) on failure.
-bool add_picture(DocxPackage& package, const QString& main_part, pugi::xml_document& document,
+bool add_picture(ZipPackage& package, const QString& main_part, pugi::xml_document& document,
                  pugi::xml_node run, const QByteArray& png, int width_twips, int height_twips,
                  QString& error);
 

@@ -375,7 +375,7 @@ QByteArray WordEditor::docx_data() {
         fail(QStringLiteral("没有打开的文档"));
         return {};
     }
-    DocxPackage package = m_document.package();
+    ZipPackage package = m_document.package();
     package.set_part(m_document.main_part_name(), document_xml());
     QByteArray data = package.zip_data();
     if (data.isEmpty())
@@ -386,7 +386,7 @@ QByteArray WordEditor::docx_data() {
 bool WordEditor::save(const QString& path) {
     if (!is_open())
         return fail(QStringLiteral("没有打开的文档"));
-    DocxPackage package = m_document.package();
+    ZipPackage package = m_document.package();
     package.set_part(m_document.main_part_name(), document_xml());
     if (!package.save(path))
         return fail(package.error_string());

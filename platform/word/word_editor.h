@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/word/docx_package.h"
 #include "platform/word/word_document.h"
+#include "platform/zip/zip_package.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -124,7 +124,7 @@ class WordEditor {
         std::unique_ptr<pugi::xml_document> before;
         // A picture step also changes parts of the package and may declare
         // namespaces on the document element.
-        std::optional<DocxPackage> package;
+        std::optional<ZipPackage> package;
         std::vector<std::pair<std::string, std::string>> root_attributes;
         int selection_first = 0;
         int selection_last = 0;

@@ -173,7 +173,7 @@ QByteArray png_from_image_file(const QString& path, QString& error, QSize* pixel
     return png;
 }
 
-bool add_picture(DocxPackage& package, const QString& main_part, pugi::xml_document& document,
+bool add_picture(ZipPackage& package, const QString& main_part, pugi::xml_document& document,
                  pugi::xml_node run, const QByteArray& png, int width_twips, int height_twips,
                  QString& error) {
     if (width_twips <= 0 || height_twips <= 0) {

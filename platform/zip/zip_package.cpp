@@ -1,4 +1,4 @@
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include "common/whole_file.h"
 
@@ -33,7 +33,7 @@ struct FileCloser {
 
 } // namespace
 
-bool DocxPackage::read_file(const QString& path) {
+bool ZipPackage::read_file(const QString& path) {
     QFile file(path);
     if (!file.exists()) {
         m_error = QStringLiteral("文件不存在：%1").arg(path);
@@ -59,7 +59,7 @@ bool DocxPackage::read_file(const QString& path) {
     return true;
 }
 
-bool DocxPackage::read_data(const QByteArray& zip_data) {
+bool ZipPackage::read_data(const QByteArray& zip_data) {
     m_parts.clear();
     m_error.clear();
 
@@ -124,26 +124,26 @@ bool DocxPackage::read_data(const QByteArray& zip_data) {
     return true;
 }
 
-QStringList DocxPackage::part_names() const {
+QStringList ZipPackage::part_names() const {
     QStringList names;
     for (const auto& [name, data] : m_parts)
         names.append(name);
     return names;
 }
 
-bool DocxPackage::contains(const QString& name) const {
+bool ZipPackage::contains(const QString& name) const {
     return std::any_of(m_parts.begin(), m_parts.end(),
                        [&](const auto& part) { return part.first == name; });
 }
 
-QByteArray DocxPackage::part(const QString& name) const {
+QByteArray ZipPackage::part(const QString& name) const {
     for (const auto& [part_name, data] : m_parts)
         if (part_name == name)
             return data;
     return {};
 }
 
-void DocxPackage::set_part(const QString& name, const QByteArray& data) {
+void ZipPackage::set_part(const QString& name, const QByteArray& data) {
     for (auto& [part_name, part_data] : m_parts) {
         if (part_name == name) {
             part_data = data;
@@ -153,11 +153,11 @@ void DocxPackage::set_part(const QString& name, const QByteArray& data) {
     m_parts.emplace_back(name, data);
 }
 
-void DocxPackage::remove_part(const QString& name) {
+void ZipPackage::remove_part(const QString& name) {
     std::erase_if(m_parts, [&](const auto& part) { return part.first == name; });
 }
 
-QByteArray DocxPackage::zip_data() {
+QByteArray ZipPackage::zip_data() {
     m_error.clear();
     if (m_parts.empty()) {
         m_error = QStringLiteral("文档包没有任何部件");
@@ -232,7 +232,7 @@ QByteArray DocxPackage::zip_data() {
     return bytes;
 }
 
-bool DocxPackage::save(const QString& path) {
+bool ZipPackage::save(const QString& path) {
     const QByteArray bytes = zip_data();
     if (bytes.isEmpty())
         return false;

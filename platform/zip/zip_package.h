@@ -10,7 +10,7 @@
 // The parts of an Office Open XML package (a zip of named parts), held in memory.
 // Writing is repeatable byte for byte: "[Content_Types].xml" comes first, the
 // other parts keep their order, and every entry gets the same fixed timestamp.
-class DocxPackage {
+class ZipPackage {
   public:
     // Limits that keep a hostile or broken file from exhausting memory.
     static constexpr qint64 max_file_size = 256LL * 1024 * 1024;

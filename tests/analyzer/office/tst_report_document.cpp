@@ -378,7 +378,7 @@ void TestReportDocument::failures() {
             // A document of three paragraphs: the course line exists, nothing else.
             WordDocument source;
             QVERIFY(source.open(template_path()));
-            DocxPackage package = source.package();
+            ZipPackage package = source.package();
             QByteArray xml = package.part(u"word/document.xml"_s);
             const qsizetype table = xml.indexOf("<w:p><w:r><w:t>试题的三项");
             QVERIFY(table > 0);

@@ -2,9 +2,9 @@
 // template's paragraph and cell numbers that the report fill relies on, the
 // manual's notes, and that a real office suite reads both.
 
-#include "platform/word/docx_package.h"
 #include "platform/word/pdf_conversion.h"
 #include "platform/word/word_document.h"
+#include "platform/zip/zip_package.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,7 +192,7 @@ void TestInstalledDocuments::packing_is_repeatable() {
     QFile file(template_path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray installed = file.readAll();
-    DocxPackage package;
+    ZipPackage package;
     QVERIFY2(package.read_data(installed), qPrintable(package.error_string()));
     QCOMPARE(package.part_names().first(), u"[Content_Types].xml"_s);
     QCOMPARE(package.zip_data(), installed);

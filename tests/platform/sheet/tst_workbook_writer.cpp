@@ -4,7 +4,7 @@
 
 #include "platform/sheet/workbook_reader.h"
 #include "platform/sheet/workbook_writer.h"
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,7 +178,7 @@ void TestWorkbookWriter::reads_other_writers() {
     // Another application's choices: an absolute relationship target, no
     // shared-string part name of ours, inline and rich texts, cells without
     // positions, a theme colour for the series, data labels switched off.
-    DocxPackage package;
+    ZipPackage package;
     package.set_part(u"[Content_Types].xml"_s, "<Types/>");
     package.set_part(u"xl/workbook.xml"_s,
                      R"(<x:workbook xmlns:x="s" xmlns:r="r"><x:sheets>)"

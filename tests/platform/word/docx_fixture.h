@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QString>
 
@@ -48,10 +48,10 @@ inline QByteArray content_types(const QString& main_part) {
 }
 
 // A package whose main part (named by the relationships) holds document_xml.
-inline DocxPackage
+inline ZipPackage
 package_with_document(const QByteArray& document_xml,
                       const QString& main_part = QStringLiteral("word/document.xml")) {
-    DocxPackage package;
+    ZipPackage package;
     package.set_part(QStringLiteral("[Content_Types].xml"), content_types(main_part));
     package.set_part(QStringLiteral("_rels/.rels"), relationships(main_part));
     package.set_part(main_part, document_xml);
@@ -59,7 +59,7 @@ package_with_document(const QByteArray& document_xml,
 }
 
 inline bool write_docx(const QString& path, const QString& body) {
-    DocxPackage package = package_with_document(document_xml(body).toUtf8());
+    ZipPackage package = package_with_document(document_xml(body).toUtf8());
     return package.save(path);
 }
 

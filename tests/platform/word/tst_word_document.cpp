@@ -187,7 +187,7 @@ void TestWordDocument::node_access() {
 }
 
 void TestWordDocument::main_part_from_relationships() {
-    DocxPackage package = docx_fixture::package_with_document(
+    ZipPackage package = docx_fixture::package_with_document(
         docx_fixture::document_xml(p(u"main"_s)).toUtf8(), u"word/main.xml"_s);
     const QString path = m_folder.filePath(u"other-name.docx"_s);
     QVERIFY(package.save(path));
@@ -204,7 +204,7 @@ void TestWordDocument::open_errors_data() {
     const QByteArray good_zip =
         docx_fixture::package_with_document(docx_fixture::document_xml(p(u"x"_s)).toUtf8())
             .zip_data();
-    DocxPackage without_document;
+    ZipPackage without_document;
     without_document.set_part(u"[Content_Types].xml"_s,
                               docx_fixture::content_types(u"word/document.xml"_s));
     without_document.set_part(u"word/styles.xml"_s, "<w:styles/>");

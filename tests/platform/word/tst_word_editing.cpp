@@ -289,7 +289,7 @@ void TestWordEditing::refused_steps() {
 
 void TestWordEditing::picture() {
     // A document whose relationships part already holds rId1 and rId3.
-    DocxPackage source = docx_fixture::package_with_document(
+    ZipPackage source = docx_fixture::package_with_document(
         docx_fixture::document_xml(p(u"考分频数直方图："_s) + u"<w:p/>"_s).toUtf8());
     source.set_part(
         u"word/_rels/document.xml.rels"_s,
@@ -322,7 +322,7 @@ void TestWordEditing::picture() {
                  drawing.arg(u"914400"_s, u"457200"_s, u"2"_s, u"rId5"_s) + u"</w:p><w:p>"_s +
                  drawing.arg(u"561975"_s, u"361950"_s, u"1"_s, u"rId4"_s) + u"</w:p>"_s);
 
-    const DocxPackage& package = editor.document().package();
+    const ZipPackage& package = editor.document().package();
     const QByteArray rels = package.part(u"word/_rels/document.xml.rels"_s);
     const QByteArray image_relationship =
         "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/"

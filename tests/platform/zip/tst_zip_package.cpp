@@ -1,6 +1,6 @@
-// DocxPackage: reading and writing zip packages, repeatable output, safe saving.
+// ZipPackage: reading and writing zip packages, repeatable output, safe saving.
 
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestDocxPackage : public QObject {
+class TestZipPackage : public QObject {
     Q_OBJECT
 
   private slots:
@@ -24,8 +24,8 @@ class TestDocxPackage : public QObject {
 
 namespace {
 
-DocxPackage sample_package() {
-    DocxPackage package;
+ZipPackage sample_package() {
+    ZipPackage package;
     package.set_part(u"word/document.xml"_s, "<w:document>试题号</w:document>");
     package.set_part(u"_rels/.rels"_s, "<Relationships/>");
     package.set_part(u"[Content_Types].xml"_s, "<Types/>");
@@ -36,13 +36,13 @@ DocxPackage sample_package() {
 
 } // namespace
 
-void TestDocxPackage::round_trip() {
-    DocxPackage package = sample_package();
+void TestZipPackage::round_trip() {
+    ZipPackage package = sample_package();
     package.set_part(u"_rels/.rels"_s, "<Relationships>replaced</Relationships>");
     const QByteArray zip = package.zip_data();
     QVERIFY2(!zip.isEmpty(), qPrintable(package.error_string()));
 
-    DocxPackage read;
+    ZipPackage read;
     QVERIFY2(read.read_data(zip), qPrintable(read.error_string()));
     // The content types come first, as readers that stream the zip expect.
     QCOMPARE(read.part_names(),
@@ -57,8 +57,8 @@ void TestDocxPackage::round_trip() {
     QVERIFY(read.part(u"no/such/part"_s).isEmpty());
 }
 
-void TestDocxPackage::output_is_repeatable() {
-    DocxPackage package = sample_package();
+void TestZipPackage::output_is_repeatable() {
+    ZipPackage package = sample_package();
     const QByteArray first = package.zip_data();
     QVERIFY(!first.isEmpty());
     QCOMPARE(package.zip_data(), first);
@@ -80,20 +80,20 @@ void TestDocxPackage::output_is_repeatable() {
     QCOMPARE(in_los_angeles, first);
 }
 
-void TestDocxPackage::save_errors() {
+void TestZipPackage::save_errors() {
     QTemporaryDir folder;
-    DocxPackage empty;
+    ZipPackage empty;
     QVERIFY(!empty.save(folder.filePath(u"empty.docx"_s)));
     QVERIFY(!empty.error_string().isEmpty());
     QVERIFY(!QFile::exists(folder.filePath(u"empty.docx"_s)));
 
-    DocxPackage package = sample_package();
+    ZipPackage package = sample_package();
     const QString in_missing_folder = folder.filePath(u"no/such/folder/out.docx"_s);
     QVERIFY(!package.save(in_missing_folder));
     QVERIFY(package.error_string().contains(in_missing_folder));
 }
 
-void TestDocxPackage::save_replaces_completely() {
+void TestZipPackage::save_replaces_completely() {
     QTemporaryDir folder;
     const QString path = folder.filePath(u"报告.docx"_s);
     {
@@ -101,14 +101,14 @@ void TestDocxPackage::save_replaces_completely() {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(200000, 'o')); // longer than the new file
     }
-    DocxPackage package = sample_package();
+    ZipPackage package = sample_package();
     QVERIFY2(package.save(path), qPrintable(package.error_string()));
-    DocxPackage read;
+    ZipPackage read;
     QVERIFY2(read.read_file(path), qPrintable(read.error_string()));
     QCOMPARE(read.part(u"word/document.xml"_s), package.part(u"word/document.xml"_s));
     // Only the document itself is left in the folder: no temporary file.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"报告.docx"_s});
 }
 
-QTEST_GUILESS_MAIN(TestDocxPackage)
-#include "tst_docx_package.moc"
+QTEST_GUILESS_MAIN(TestZipPackage)
+#include "tst_zip_package.moc"
