@@ -5,7 +5,7 @@
 #include "analyzer/office/grade_workbook.h"
 #include "analyzer/state/exam_state.h"
 #include "platform/sheet/chart_renderer.h"
-#include "platform/word/docx_package.h"
+#include "platform/zip/zip_package.h"
 #include "tests/analyzer/workbooks/workbook_fixture.h"
 
 #include <QDir>
@@ -129,7 +129,7 @@ void TestChartWorkbook::picture_from_changed_workbook() {
 
     // The teacher saves a higher count in K2, a red series, a title, a wider
     // gap and no value labels from a spreadsheet application.
-    DocxPackage package;
+    ZipPackage package;
     QVERIFY(package.read_file(book));
     QByteArray sheet_xml = package.part(u"xl/worksheets/sheet1.xml"_s);
     QVERIFY(sheet_xml.contains(R"(<c r="K2"><v>1</v></c>)"));
@@ -200,7 +200,7 @@ void TestChartWorkbook::picture_failures() {
         QVERIFY(write_grade_workbook(exam, book).ok);
     } else if (case_name == u"nochart"_s) {
         QVERIFY(write_chart_workbook(ExamState{}, book, folder.filePath(u"p.bmp"_s)).ok);
-        DocxPackage package;
+        ZipPackage package;
         QVERIFY(package.read_file(book));
         package.remove_part(u"xl/worksheets/_rels/sheet1.xml.rels"_s);
         QVERIFY(package.save(book));
