@@ -85,8 +85,7 @@ void QtDesktop::set_menu_colour(std::uint32_t bgr) {
                        "QMenu::item { padding: 3px 24px 3px 28px; background: transparent; }"
                        "QMenu::separator { height: 1px; margin: 3px 4px;"
                        " background: rgb(190, 190, 190); }"
-                       "QMenuBar::item { padding: 3px 8px; background: transparent; }"
-                       "QMenu::item:selected, QMenuBar::item:selected, QMenuBar::item:pressed {"
+                       "QMenu::item:selected {"
                        " background-color: palette(highlight); color: palette(highlighted-text); }"
                        "QMenu::item:disabled { color: palette(mid); }")
             .arg(rgb));

@@ -138,6 +138,7 @@ void TestResultsWindowDesktop::keys_act_only_on_the_window_itself() {
     for (const char key : {'s', 'b', 'z'})
         QTest::keyClick(m_form->windowHandle(), key);
     QTest::qWait(200); // a dialog the keys wrongly opened would be up by now
+    DesktopFixture::snapshot(QStringLiteral("results-keys-on-check-box"));
     QCOMPARE(m_boxes->texts, QStringList());
     QVERIFY(m_form && m_form->isVisible());
     QVERIFY(cause->isChecked());
@@ -220,6 +221,9 @@ void TestResultsWindowDesktop::window_cannot_be_resized() {
     QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
     m_form->resize(size + QSize(200, 150));
     QTest::qWait(100);
+    QCOMPARE(m_form->size(), size);
+    m_form->showMaximized(); // asked of the window manager
+    QTest::qWait(300);
     QCOMPARE(m_form->size(), size);
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
 }
