@@ -38,14 +38,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   $office \
   xdg-utils libglib2.0-bin desktop-file-utils locales >/dev/null
 
-# The numeric-value test reads numbers under a locale with a decimal comma.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
-    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-  $SUDO locale-gen >/dev/null
-fi
-
 # The documents name 宋体, 黑体 and Times New Roman; these aliases give them
 # installed faces for every program on the machine, LibreOffice included.
 $SUDO install -m 0644 "$here/platform/word/fonts/65-quorvel-document-fonts.conf" \
