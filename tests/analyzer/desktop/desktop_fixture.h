@@ -51,7 +51,8 @@ struct DesktopFixture {
             return;
         QTest::qWait(150); // let the window manager and the paint catch up
         QDir().mkpath(folder);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name +
+                                                             QStringLiteral(".png"));
     }
     static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(window->windowHandle(), key, modifiers);
