@@ -74,6 +74,9 @@ void TestDesktop::menu_colour_round_trip() {
 }
 
 void TestDesktop::clears_own_clipboard() {
+    // the offscreen run has no clipboard owner; the desktop run checks it
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        QSKIP("the offscreen platform does not tell who owns the clipboard");
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("报告模板"));
     if (!clipboard->ownsClipboard())
