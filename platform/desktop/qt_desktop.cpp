@@ -69,6 +69,15 @@ std::uint32_t QtDesktop::menu_colour() {
 }
 
 void QtDesktop::set_menu_colour(std::uint32_t bgr) {
+    if (!m_untouched_palette) {
+        m_untouched_palette = QApplication::palette(menu_class);
+        m_untouched_colour = menu_colour();
+    }
+    if (bgr == m_untouched_colour) {
+        QApplication::setPalette(*m_untouched_palette, menu_class);
+        qApp->setStyleSheet(QString());
+        return;
+    }
     QPalette palette = QApplication::palette(menu_class);
     const QColor colour = colour_from_bgr(bgr);
     palette.setColor(QPalette::Window, colour);

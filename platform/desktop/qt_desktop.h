@@ -2,6 +2,10 @@
 
 #include "platform/desktop/desktop.h"
 
+#include <QPalette>
+
+#include <optional>
+
 // The desktop services on a Qt desktop session.
 class QtDesktop : public Desktop {
   public:
@@ -11,4 +15,10 @@ class QtDesktop : public Desktop {
     std::uint32_t menu_colour() override;
     void set_menu_colour(std::uint32_t bgr) override;
     void clear_own_clipboard() override;
+
+  private:
+    // The menus' look before the first change, given back whole when their
+    // colour is set back.
+    std::optional<QPalette> m_untouched_palette;
+    std::uint32_t m_untouched_colour = 0;
 };

@@ -46,6 +46,8 @@ class TestResultsWindowDesktop : public QObject {
 };
 
 void TestResultsWindowDesktop::cleanup() {
+    if (m_form)
+        m_form->close(); // as the teacher closes it: the menu colour goes back
     delete m_form;
     m_boxes.reset();
     m_module.reset();
@@ -130,6 +132,9 @@ void TestResultsWindowDesktop::hover_frame_follows_the_mouse() {
 }
 
 void TestResultsWindowDesktop::keys_act_only_on_the_window_itself() {
+    QMenu other_menu;
+    other_menu.addAction(QStringLiteral("打开"));
+    const QImage menu_before = other_menu.grab().toImage();
     QVERIFY(open_results());
     QCheckBox* cause = m_form->Frame3->Check1[0];
     QTest::mouseClick(cause, Qt::LeftButton);
@@ -150,6 +155,7 @@ void TestResultsWindowDesktop::keys_act_only_on_the_window_itself() {
     QTRY_VERIFY_WITH_TIMEOUT(surface->hasFocus(), 5000);
     QTest::keyClick(m_form->windowHandle(), 'b');
     QTRY_VERIFY_WITH_TIMEOUT(!m_form, 5000);
+    QCOMPARE(other_menu.grab().toImage(), menu_before); // menus look as before
     QCOMPARE(m_boxes->forced, 0);
 }
 
