@@ -203,6 +203,7 @@ void TestEntryFormDesktop::ctrl_s_saves_and_entry_goes_on() {
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(!m_form->scores_unsaved());
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Combo1[1]->hasFocus(), 5000);
+    DesktopFixture::snapshot(QStringLiteral("entry-after-ctrl-s"));
     QCOMPARE(m_form->Combo1[0]->currentText(), QStringLiteral("8"));
 
     // from the 保存 button the focus goes back to the box entry goes on in
@@ -248,6 +249,7 @@ void TestEntryFormDesktop::enter_corrects_once_everyone_is_in() {
     QCOMPARE(box->itemText(0), QStringLiteral("01   9"));
     QCOMPARE(m_form->List1->item(0)->text().left(2), QStringLiteral("01"));
     QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 5000);
+    DesktopFixture::snapshot(QStringLiteral("entry-after-enter-corrects"));
     QVERIFY(box->currentText().isEmpty());
 
     // a picked entry that was not typed over: Enter moves on as before
