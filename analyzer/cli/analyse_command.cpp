@@ -1,11 +1,11 @@
 #include "analyzer/cli/analyse_command.h"
 
 #include "analyzer/cli/json_writer.h"
-#include "analyzer/entry/score_file.h"
-#include "analyzer/results/indicator_texts.h"
-#include "analyzer/results/score_band.h"
-#include "analyzer/stats/item_statistics.h"
-#include "analyzer/stats/totals_and_ranks.h"
+#include "analyzer/core/scorefile/score_file.h"
+#include "analyzer/core/stats/item_statistics.h"
+#include "analyzer/core/stats/totals_and_ranks.h"
+#include "analyzer/core/texts/indicator_texts.h"
+#include "analyzer/core/texts/score_band.h"
 #include "common/numeric.h"
 #include "common/rounding.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analyzer/state/exam_state.h"
+#include "analyzer/core/state/exam_state.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,82 @@
+#include "analyzer/core/charts/histogram_chart.h"
+
+#include "analyzer/core/charts/chart_students_p.h"
+#include "analyzer/core/state/exam_state.h"
+#include "analyzer/core/texts/score_band.h"
+#include "common/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+constexpr double text_size = 7.5;
+
+// Frame and count axis: the score axis lies at y = 13, the top of the count
+// axis at y = 1, the frame runs from x = 1.2 to x = 21.5.
+constexpr double axis_y = 13;
+constexpr double top_y = 1;
+constexpr double left_x = 1.2;
+constexpr double right_x = 21.5;
+
+} // namespace
+
+ChartDisplayList histogram_display_list(ExamState& exam, const ChartSettings& settings) {
+    ChartDisplayList list;
+    list.width_units = 22;
+    list.height_units = 15;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        list.items.push_back(ChartLine{x1, y1, x2, y2, settings.zbcolor});
+    };
+    auto text = [&](double x, double y, double value) {
+        list.items.push_back(ChartText{x, y, chart_text(value), text_size, settings.zbcolor});
+    };
+
+    line(left_x, top_y, left_x, axis_y);
+    line(left_x, axis_y, right_x, axis_y);
+    line(right_x, axis_y, right_x, top_y);
+    line(right_x, top_y, left_x, top_y);
+
+    // Two labels per band: its lowest score and its highest (0 9, 10 19, ...).
+    for (int i = 0; i <= 18; ++i)
+        text(i + 1.1, 13.2, i % 2 == 0 ? 5 * i : 5 * (i + 1) - 1);
+    text(20.1, 13.2, 100);
+
+    // Counted wide, stored in whatever width band_counts holds, so a huge
+    // class cannot wrap a counter around.
+    std::array<long long, 11> counts{};
+    const int students = chart_student_count(exam);
+    for (int s = 1; s <= students; ++s)
+        ++counts[std::size_t(score_band(exam.totals[std::size_t(s)]))];
+    using Counter = std::remove_reference_t<decltype(exam.band_counts[0])>;
+    exam.band_counts.fill(0);
+    long long most = 0;
+    for (int b = 1; b <= 10; ++b) {
+        const long long c = counts[std::size_t(b)];
+        most = std::max(most, c);
+        exam.band_counts[std::size_t(b)] =
+            Counter(std::min<long long>(c, std::numeric_limits<Counter>::max()));
+    }
+
+    // The count axis reaches the next multiple of ten above the largest
+    // count, so the tallest bar always stays below the top grid line.
+    const long long tens = most / 10 + 1;
+    for (int k = 0; k <= 5; ++k) {
+        const double y = axis_y - (axis_y - top_y) * k / 5;
+        text(-0.1, y - 0.4, double(2 * tens * k));
+        line(left_x, y, right_x, y);
+    }
+
+    const int style = chart_fill_style(settings.tianchong);
+    for (int b = 1; b <= 10; ++b) {
+        const double c = double(counts[std::size_t(b)]);
+        const double h = c * (axis_y - top_y) / (10.0 * double(tens));
+        list.items.push_back(ChartBox{2.0 * b - 0.4, axis_y, 2.0 * b + 1.1, axis_y - h,
+                                      settings.qianjing, settings.qianjing, style});
+        text(2.0 * b - 0.3, axis_y - h - 1.2, c);
+    }
+    return list;
+}

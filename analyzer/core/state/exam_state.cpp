@@ -1,0 +1,36 @@
+#include "analyzer/core/state/exam_state.h"
+
+#include <algorithm>
+
+namespace {
+
+void resize_unset(std::vector<OptionalNumber>& values, std::size_t size) {
+    values.assign(size, OptionalNumber());
+}
+
+} // namespace
+
+void ExamState::size_arrays() {
+    const std::size_t q = std::size_t(std::max(0, questions()));
+    const std::size_t student_entries = std::size_t(std::max(0, students())) + 1; // slot 0 unused
+
+    scores.resize(q);
+    sorted_scores.resize(q);
+    for (std::size_t k = 0; k < q; ++k) {
+        scores[k].resize(student_entries);
+        sorted_scores[k].resize(student_entries);
+    }
+    question_sum.resize(q);
+    full_marks.resize(q);
+    totals.resize(student_entries);
+    sorted_totals.resize(student_entries);
+    ranks[0].resize(student_entries);
+    ranks[1].resize(student_entries);
+
+    resize_unset(discrimination, q);
+    resize_unset(question_variance, q);
+    resize_unset(difficulty, q);
+    resize_unset(high_mean, q);
+    resize_unset(low_mean, q);
+    arrays_sized = true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "analyzer/core/state/optional_number.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The one record of the examination being analysed. Every form and shared
+// procedure reads and writes its fields directly. Numbers start at 0 and
+// texts empty; the per-question statistics start unset (reading as 0).
+//
+// Indexing follows the windows: questions count from 0, students and sorted
+// positions from 1 (element 0 of those arrays is never used), bands from 1.
+struct ExamState {
+    // Course information.
+    QString course_name;
+    QString class_name;
+    QString teacher;
+    QString exam_time;
+    double question_count = 0;
+    double student_count = 0;
+
+    // Full marks.
+    std::vector<double> full_marks;
+    std::int16_t total_full_mark = 0;
+
+    // Scores: [question][student].
+    std::vector<std::vector<double>> scores;
+    std::vector<std::vector<double>> sorted_scores;
+
+    // Totals and ranking.
+    std::vector<double> question_sum;
+    double grand_sum = 0;
+    double mean_total = 0;
+    std::vector<double> totals;
+    std::vector<double> sorted_totals;
+    float median = 0;
+    // ranks[0][p] the total at sorted position p, ranks[1][p] its rank.
+    std::array<std::vector<float>, 2> ranks;
+
+    // Item and paper statistics.
+    std::vector<OptionalNumber> low_mean;
+    std::vector<OptionalNumber> high_mean;
+    std::vector<OptionalNumber> discrimination;
+    std::vector<OptionalNumber> difficulty;
+    std::vector<OptionalNumber> question_variance;
+    OptionalNumber paper_difficulty;
+    OptionalNumber paper_discrimination;
+    OptionalNumber mean_discrimination;
+    OptionalNumber total_variance;
+    OptionalNumber skewness;
+    OptionalNumber reliability;
+    OptionalNumber max_total;
+    OptionalNumber min_total;
+    OptionalNumber score_range;
+    QString pass_rate;
+    QString excellent_rate;
+    std::int32_t fail_count = 0; // wide enough for every class size
+
+    // Results view.
+    std::array<std::int32_t, 11> band_counts{}; // bands 1 to 10; a whole class may share one
+    QString cause_text;
+
+    // The program run.
+    QString app_path;
+    std::array<std::int16_t, 2> workbook_made{};
+    std::uint32_t saved_menu_color = 0;
+
+    // True once the score-entry window has sized the arrays.
+    bool arrays_sized = false;
+
+    // Sizes the arrays for the current counts. Scores, full marks, totals
+    // and ranks keep their contents; the five per-question statistics are
+    // made unset.
+    void size_arrays();
+
+    int questions() const { return int(question_count); }
+    int students() const { return int(student_count); }
+};

@@ -1,0 +1,21 @@
+#include "analyzer/ui/startup/module1.h"
+#include "analyzer/ui/startup/startup.h"
+#include "platform/desktop/qt_desktop.h"
+#include "platform/dialogs/qt_dialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The program ends through its exit clean-up, not when a window hides.
+    QApplication::setQuitOnLastWindowClosed(false);
+    apply_program_font();
+    install_chinese_qt_translations();
+
+    QtDialogs dialogs;
+    QtDesktop desktop;
+    Module1 module(dialogs, desktop);
+    if (!start_quorvel(module))
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,40 @@
+#include "analyzer/ui/startup/startup.h"
+
+#include "analyzer/ui/startup/form1.h"
+#include "analyzer/ui/startup/module1.h"
+#include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/registry/registry.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+bool template_present(const QString& folder) {
+    // An empty folder would test a file at the root of the file system.
+    return !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + template_file_name).isFile();
+}
+
+} // namespace
+
+bool start_quorvel(Module1& module) {
+    module.course_form = new Form1(module);
+    module.exam.saved_menu_color = module.desktop.menu_colour();
+    module.exam.app_path = installation_folder_from_registry();
+    if (!template_present(module.exam.app_path)) {
+        module.dialogs.show_message(
+            QStringLiteral("由于应用程序目录下无“Quorvel表.docx”，程序即将退出。") +
+                QStringLiteral("\n\r") + QStringLiteral("将文件路径恢复到安装路径或重安装。"),
+            MessageIcon::information, QStringLiteral("文件丢失"));
+        return false;
+    }
+    module.course_form->show();
+    return true;
+}
+
+void apply_program_font() {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "analyzer/ui/startup/module1.h"
+#include "platform/desktop/fake_desktop.h"
+#include "platform/dialogs/fake_dialogs.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A program run with scripted dialogs and a recording desktop: the
+// installation and program folders are one private temporary folder.
+struct FormFixture {
+    FormFixture();
+
+    QTemporaryDir folder;
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    std::unique_ptr<Module1> module;
+    int program_ends = 0;
+
+    // Shows the window and waits until it is active, so focus works.
+    static bool show_active(QWidget* window);
+    static QWidget* focused();
+};
