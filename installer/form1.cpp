@@ -2,7 +2,7 @@
 
 #include "installer/module1.h"
 #include "installer/setup_pictures.h"
-#include "platform/desktop/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "installer/licence_text.h"
 #include "installer/module1.h"
 #include "installer/setup_pictures.h"
-#include "platform/desktop/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -3,8 +3,8 @@
 #include "installer/install_step.h"
 #include "installer/module1.h"
 #include "installer/setup_pictures.h"
-#include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/twips.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "installer/module1.h"
 #include "installer/setup_pictures.h"
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/twips.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -13,9 +13,9 @@
 #include "common/numeric.h"
 #include "common/rounding.h"
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/focus_events.h"
-#include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/focus_events.h"
+#include "platform/widgets/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

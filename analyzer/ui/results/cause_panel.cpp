@@ -4,8 +4,8 @@
 #include "analyzer/core/cause/cause_text.h"
 #include "analyzer/core/state/exam_state.h"
 #include "analyzer/ui/results/cause_pictures.h"
-#include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/twips.h"
 
 #include <QCheckBox>
 #include <QEvent>

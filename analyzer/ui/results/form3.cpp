@@ -18,9 +18,9 @@
 #include "common/temp_paths.h"
 #include "platform/desktop/bgr_colour.h"
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/sheet/chart_renderer.h"
+#include "platform/widgets/twips.h"
 #include "platform/word/pdf_conversion.h"
 
 #include <QApplication>

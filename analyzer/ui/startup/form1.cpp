@@ -7,9 +7,9 @@
 #include "analyzer/ui/startup/module1.h"
 #include "common/numeric.h"
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/focus_events.h"
-#include "platform/desktop/twips.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/widgets/focus_events.h"
+#include "platform/widgets/twips.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

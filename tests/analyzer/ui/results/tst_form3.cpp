@@ -7,7 +7,7 @@
 #include "analyzer/ui/results/form3.h"
 #include "analyzer/ui/startup/form1.h"
 #include "common/temp_paths.h"
-#include "platform/desktop/twips.h"
+#include "platform/widgets/twips.h"
 #include "platform/word/pdf_conversion.h"
 #include "platform/word/word_document.h"
 #include "tests/analyzer/ui/startup/form_fixture.h"

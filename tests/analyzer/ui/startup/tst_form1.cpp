@@ -2,7 +2,7 @@
 #include "analyzer/ui/startup/exit_cleanup.h"
 #include "analyzer/ui/startup/form1.h"
 #include "form_fixture.h"
-#include "platform/desktop/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "platform/desktop/focus_events.h"
+#include "platform/widgets/focus_events.h"
 #include "tests/support/desktop_test.h"
 #include "tests/support/modal_keys.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/focus_events.h"
+#include "platform/widgets/focus_events.h"
 
 #include <QApplication>
 #include <QHash>
