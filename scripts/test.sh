@@ -9,7 +9,9 @@ jobs=$(nproc)
 if [ "${1:-}" = "--sanitize" ]; then
   build="$here/build-asan"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON >/dev/null
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  # libxkbcommon-x11 passes strndup a keymap name that is not NUL-terminated,
+  # which strndup allows but the strict string check reports on every X11 start
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_strndup=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0"
 else
