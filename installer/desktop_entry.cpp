@@ -1,6 +1,6 @@
 #include "installer/desktop_entry.h"
 
-#include "installer/install_step.h"
+#include "installer/installation_files.h"
 
 namespace {
 

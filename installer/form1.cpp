@@ -1,6 +1,6 @@
 #include "installer/form1.h"
 
-#include "installer/module1.h"
+#include "installer/setup_flow.h"
 #include "installer/setup_pictures.h"
 #include "platform/widgets/twips.h"
 
@@ -16,7 +16,7 @@ constexpr double text_width = 4500;
 
 } // namespace
 
-Form1::Form1(Module1& module) : SetupPage(module, form_width, form_height, page_window_flags()) {
+Form1::Form1(SetupFlow& flow) : SetupPage(flow, form_width, form_height, page_window_flags()) {
     setWindowTitle(QStringLiteral("Setup-Quorvel"));
     Frame1 = white_box(this, 0, 0, form_width, 4725);
     Image1 =
@@ -44,9 +44,9 @@ void Form1::Form_Load() {
 }
 
 void Form1::Command1_Click() {
-    m_module.show_page(SetupStep::licence);
+    m_flow.show_page(SetupStep::licence);
 }
 
 void Form1::Command2_Click() {
-    m_module.unload_page(this);
+    m_flow.unload_page(this);
 }

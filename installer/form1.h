@@ -11,7 +11,7 @@ class QPushButton;
 class Form1 : public SetupPage {
     Q_OBJECT
   public:
-    explicit Form1(Module1& module);
+    explicit Form1(SetupFlow& flow);
 
     QWidget* Frame1 = nullptr;
     QLabel* Image1 = nullptr;

@@ -1,7 +1,7 @@
 #include "installer/form2.h"
 
 #include "installer/licence_text.h"
-#include "installer/module1.h"
+#include "installer/setup_flow.h"
 #include "installer/setup_pictures.h"
 #include "platform/widgets/twips.h"
 
@@ -18,7 +18,7 @@ constexpr double form_height = 5325;
 
 } // namespace
 
-Form2::Form2(Module1& module) : SetupPage(module, form_width, form_height, page_window_flags()) {
+Form2::Form2(SetupFlow& flow) : SetupPage(flow, form_width, form_height, page_window_flags()) {
     setWindowTitle(QStringLiteral("Setup-Quorvel"));
     Picture1 = white_box(this, 0, 0, form_width, 960);
     Label1 = text_label(Picture1, QStringLiteral("许可证协议"), 240, 150, 3000, 330, 9, true);
@@ -53,13 +53,13 @@ void Form2::Form_Load() {
 }
 
 void Form2::Command1_Click() {
-    m_module.show_page(SetupStep::welcome);
+    m_flow.show_page(SetupStep::welcome);
 }
 
 void Form2::Command2_Click() {
-    m_module.show_page(SetupStep::folder);
+    m_flow.show_page(SetupStep::folder);
 }
 
 void Form2::Command3_Click() {
-    m_module.unload_page(this);
+    m_flow.unload_page(this);
 }

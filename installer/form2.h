@@ -11,7 +11,7 @@ class QPushButton;
 class Form2 : public SetupPage {
     Q_OBJECT
   public:
-    explicit Form2(Module1& module);
+    explicit Form2(SetupFlow& flow);
 
     QWidget* Picture1 = nullptr;
     QLabel* Label1 = nullptr;

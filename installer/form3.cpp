@@ -1,7 +1,7 @@
 #include "installer/form3.h"
 
 #include "installer/install_step.h"
-#include "installer/module1.h"
+#include "installer/setup_flow.h"
 #include "installer/setup_pictures.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/twips.h"
@@ -21,7 +21,7 @@ constexpr double form_height = 5325;
 
 } // namespace
 
-Form3::Form3(Module1& module) : SetupPage(module, form_width, form_height, page_window_flags()) {
+Form3::Form3(SetupFlow& flow) : SetupPage(flow, form_width, form_height, page_window_flags()) {
     setWindowTitle(QStringLiteral("Setup-Quorvel"));
     Picture1 = white_box(this, 0, 0, form_width, 960);
     Label1 = text_label(Picture1, QStringLiteral("请选择安装路径"), 240, 150, 3000, 330, 9, true);
@@ -59,7 +59,7 @@ Form3::Form3(Module1& module) : SetupPage(module, form_width, form_height, page_
 void Form3::Form_Load() {
     place_on_screen(3);
     // The flag outlives the page, so the box shows what will happen.
-    Check2->setChecked(m_module.run_after_install == 1);
+    Check2->setChecked(m_flow.run_after_install == 1);
 }
 
 void Form3::Text1_Change() {
@@ -70,20 +70,20 @@ void Form3::Command4_Click() {
     Text1->setFocus(Qt::OtherFocusReason);
     // the dialog opens on the desktop, or the home folder where there is none
     const QString start =
-        QFileInfo(m_module.desktop_folder).isDir() ? m_module.desktop_folder : QDir::homePath();
+        QFileInfo(m_flow.desktop_folder).isDir() ? m_flow.desktop_folder : QDir::homePath();
     const std::optional<QString> chosen =
-        m_module.dialogs.browse_folder(QStringLiteral("选择Quorvel的安装路径"), start);
+        m_flow.dialogs.browse_folder(QStringLiteral("选择Quorvel的安装路径"), start);
     if (!chosen || chosen->isEmpty())
         return;
     Text1->setText(folder_from_browse(*chosen));
 }
 
 void Form3::Check2_Click() {
-    m_module.run_after_install = Check2->isChecked() ? 1 : 0;
+    m_flow.run_after_install = Check2->isChecked() ? 1 : 0;
 }
 
 void Form3::Command1_Click() {
-    m_module.show_page(SetupStep::licence);
+    m_flow.show_page(SetupStep::licence);
 }
 
 void Form3::Command2_Click(int /*index*/) {
@@ -92,18 +92,18 @@ void Form3::Command2_Click(int /*index*/) {
         Command4->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const InstallRequest request{Text1->text(), Check1->isChecked(), m_module.desktop_folder,
-                                 m_module.applications_folder};
-    const InstallResult result = install_quorvel(request, m_module.payload);
+    const InstallRequest request{Text1->text(), Check1->isChecked(), m_flow.desktop_folder,
+                                 m_flow.applications_folder};
+    const InstallResult result = install_quorvel(request, m_flow.payload);
     if (!result.ok) {
-        m_module.dialogs.show_message(result.message, MessageIcon::critical,
-                                      QStringLiteral("安装失败"));
+        m_flow.dialogs.show_message(result.message, MessageIcon::critical,
+                                    QStringLiteral("安装失败"));
         return;
     }
-    m_module.install_folder = result.folder;
-    m_module.show_page(SetupStep::finish);
+    m_flow.install_folder = result.folder;
+    m_flow.show_page(SetupStep::finish);
 }
 
 void Form3::Command3_Click() {
-    m_module.unload_page(this);
+    m_flow.unload_page(this);
 }

@@ -15,7 +15,7 @@ class QPushButton;
 class Form3 : public SetupPage {
     Q_OBJECT
   public:
-    explicit Form3(Module1& module);
+    explicit Form3(SetupFlow& flow);
 
     QWidget* Picture1 = nullptr;
     QLabel* Label1 = nullptr;

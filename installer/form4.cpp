@@ -1,7 +1,7 @@
 #include "installer/form4.h"
 
 #include "installer/install_step.h"
-#include "installer/module1.h"
+#include "installer/setup_flow.h"
 #include "installer/setup_pictures.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
@@ -22,7 +22,7 @@ Qt::WindowFlags finish_window_flags() {
 
 } // namespace
 
-Form4::Form4(Module1& module) : SetupPage(module, form_width, form_height, finish_window_flags()) {
+Form4::Form4(SetupFlow& flow) : SetupPage(flow, form_width, form_height, finish_window_flags()) {
     setWindowTitle(QStringLiteral("完成！"));
     Image1 = picture_label(this, setup_icon(SetupIcon::finished, twips_to_px(480)), 180, 120);
     Label1 = text_label(this, QStringLiteral("安装已经完成，谢谢使用！"), 780, 210, 2500, 330);
@@ -36,12 +36,12 @@ void Form4::Form_Load() {
 }
 
 void Form4::Command1_Click() {
-    if (m_module.run_after_install == 1) {
-        const QString program = path_in_folder(m_module.install_folder, program_file_name);
-        if (!m_module.desktop.start_program(program))
-            m_module.dialogs.show_message(
+    if (m_flow.run_after_install == 1) {
+        const QString program = path_in_folder(m_flow.install_folder, program_file_name);
+        if (!m_flow.desktop.start_program(program))
+            m_flow.dialogs.show_message(
                 QStringLiteral("无法启动“%1”，请到安装目录中启动Quorvel。").arg(program),
                 MessageIcon::exclamation, QStringLiteral("启动失败"));
     }
-    m_module.unload_page(this);
+    m_flow.unload_page(this);
 }

@@ -10,7 +10,7 @@ class QPushButton;
 class Form4 : public SetupPage {
     Q_OBJECT
   public:
-    explicit Form4(Module1& module);
+    explicit Form4(SetupFlow& flow);
 
     QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -75,12 +75,6 @@ QString folder_from_browse(const QString& chosen) {
     return chosen + QLatin1Char('/') + program_file_name;
 }
 
-QString path_in_folder(const QString& folder, const QString& name) {
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
 QString installation_folder_for(const QString& typed) {
     const QString folder = with_home_expanded(typed.trimmed());
     if (folder.isEmpty() || QDir::isAbsolutePath(folder))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "installer/installation_files.h"
+
 #include <QList>
 #include <QString>
 
@@ -33,11 +35,6 @@ struct InstallResult {
     QString folder;
 };
 
-// The program file, its icon and the desktop entry's file name.
-inline const QString program_file_name = QStringLiteral("Quorvel");
-inline const QString icon_file_name = QStringLiteral("Quorvel.png");
-inline const QString desktop_entry_file_name = QStringLiteral("Quorvel.desktop");
-
 // The analysis program reads at most 250 bytes including the closing zero.
 constexpr int longest_folder_bytes = 249;
 
@@ -55,9 +52,6 @@ QString installation_folder_for(const QString& typed);
 // The folder box text for a folder chosen in the browse dialog: a root
 // ("/", "D:/") gets "Quorvel" appended, any other folder "/Quorvel".
 QString folder_from_browse(const QString& chosen);
-
-// "folder/name" with exactly one separator between them.
-QString path_in_folder(const QString& folder, const QString& name);
 
 // Creates the folder given by installation_folder_for (one level), writes the
 // payload in its order and the program's icon, makes the desktop entry when

@@ -5,7 +5,7 @@
 #include "installer/form3.h"
 #include "installer/form4.h"
 
-Module1::Module1(Dialogs& dialogs, Desktop& desktop) : dialogs(dialogs), desktop(desktop) {}
+Module1::Module1(Dialogs& dialogs, Desktop& desktop) : SetupFlow(dialogs, desktop) {}
 
 void Module1::show_page(SetupStep step) {
     QWidget* page = nullptr;

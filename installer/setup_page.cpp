@@ -1,6 +1,6 @@
 #include "installer/setup_page.h"
 
-#include "installer/module1.h"
+#include "installer/setup_flow.h"
 #include "installer/setup_pictures.h"
 #include "platform/widgets/twips.h"
 
@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-SetupPage::SetupPage(Module1& module, double width_twips, double height_twips,
+SetupPage::SetupPage(SetupFlow& flow, double width_twips, double height_twips,
                      Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), m_module(module) {
+    : QWidget(nullptr, flags), m_flow(flow) {
     setFixedSize(twips_to_px(width_twips), twips_to_px(height_twips));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -29,7 +29,7 @@ void SetupPage::place_on_screen(int divisor) {
 
 void SetupPage::closeEvent(QCloseEvent* event) {
     event->accept();
-    m_module.unload_page(this);
+    m_flow.unload_page(this);
 }
 
 Qt::WindowFlags page_window_flags() {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class Module1;
+class SetupFlow;
 class QLabel;
 class QPushButton;
 
@@ -12,14 +12,14 @@ class QPushButton;
 class SetupPage : public QWidget {
     Q_OBJECT
   public:
-    SetupPage(Module1& module, double width_twips, double height_twips, Qt::WindowFlags flags);
+    SetupPage(SetupFlow& flow, double width_twips, double height_twips, Qt::WindowFlags flags);
 
   protected:
     // Centred across the screen, the top at 1/divisor of the free height.
     void place_on_screen(int divisor);
     void closeEvent(QCloseEvent* event) override;
 
-    Module1& m_module;
+    SetupFlow& m_flow;
 };
 
 // The window flags of the three pages: a caption, minimise and close.

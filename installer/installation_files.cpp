@@ -1,0 +1,7 @@
+#include "installer/installation_files.h"
+
+QString path_in_folder(const QString& folder, const QString& name) {
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
