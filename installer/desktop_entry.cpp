@@ -2,6 +2,8 @@
 
 #include "installer/installation_files.h"
 
+namespace quorvel_setup {
+
 namespace {
 
 // A string value of a desktop entry: backslash and control characters
@@ -57,3 +59,5 @@ QString desktop_entry_text(const QString& folder) {
                           "Categories=Education;\n")
         .arg(exec_argument(target), string_value(folder), string_value(icon));
 }
+
+} // namespace quorvel_setup

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace quorvel_setup {
+
 namespace {
 
 constexpr double form_width = 7425;
@@ -50,3 +52,5 @@ void Form1::Command1_Click() {
 void Form1::Command2_Click() {
     m_flow.unload_page(this);
 }
+
+} // namespace quorvel_setup

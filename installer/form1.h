@@ -7,6 +7,8 @@
 class QLabel;
 class QPushButton;
 
+namespace quorvel_setup {
+
 // The welcome page: the wizard's greeting, Next and Cancel.
 class Form1 : public SetupPage {
     Q_OBJECT
@@ -24,3 +26,5 @@ class Form1 : public SetupPage {
     void Command1_Click();
     void Command2_Click();
 };
+
+} // namespace quorvel_setup

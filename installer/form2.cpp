@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace quorvel_setup {
+
 namespace {
 
 constexpr double form_width = 7395;
@@ -63,3 +65,5 @@ void Form2::Command2_Click() {
 void Form2::Command3_Click() {
     m_flow.unload_page(this);
 }
+
+} // namespace quorvel_setup

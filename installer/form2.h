@@ -7,6 +7,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace quorvel_setup {
+
 // The licence page: the agreement, Back, Agree and Cancel.
 class Form2 : public SetupPage {
     Q_OBJECT
@@ -29,3 +31,5 @@ class Form2 : public SetupPage {
     void Command2_Click();
     void Command3_Click();
 };
+
+} // namespace quorvel_setup

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace quorvel_setup {
+
 namespace {
 
 constexpr double form_width = 7395;
@@ -107,3 +109,5 @@ void Form3::Command2_Click(int /*index*/) {
 void Form3::Command3_Click() {
     m_flow.unload_page(this);
 }
+
+} // namespace quorvel_setup

@@ -10,6 +10,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace quorvel_setup {
+
 // The folder page: the installation folder, the shortcut and run-after
 // boxes, Back, OK (install) and Cancel.
 class Form3 : public SetupPage {
@@ -39,3 +41,5 @@ class Form3 : public SetupPage {
     void Command2_Click(int index);
     void Command3_Click();
 };
+
+} // namespace quorvel_setup

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace quorvel_setup {
+
 namespace {
 
 constexpr double form_width = 3330;
@@ -45,3 +47,5 @@ void Form4::Command1_Click() {
     }
     m_flow.unload_page(this);
 }
+
+} // namespace quorvel_setup

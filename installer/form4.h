@@ -5,6 +5,8 @@
 class QLabel;
 class QPushButton;
 
+namespace quorvel_setup {
+
 // The finish box: says the installation is done and starts the program
 // when the user asked for it.
 class Form4 : public SetupPage {
@@ -19,3 +21,5 @@ class Form4 : public SetupPage {
     void Form_Load();
     void Command1_Click();
 };
+
+} // namespace quorvel_setup

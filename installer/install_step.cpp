@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace quorvel_setup {
+
 namespace {
 
 bool is_separator(QChar c) {
@@ -166,3 +168,5 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
     result.ok = true;
     return result;
 }
+
+} // namespace quorvel_setup

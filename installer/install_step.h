@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace quorvel_setup {
+
 // One file the installer carries: where its bytes come from (a resource or,
 // in tests, any readable file) and the name it gets in the folder.
 struct PayloadFile {
@@ -61,3 +63,5 @@ QString folder_from_browse(const QString& chosen);
 // on_written is told the path of every file once it is complete.
 InstallResult install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
                               const std::function<void(const QString&)>& on_written = {});
+
+} // namespace quorvel_setup

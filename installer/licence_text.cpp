@@ -1,5 +1,7 @@
 #include "installer/licence_text.h"
 
+namespace quorvel_setup {
+
 QString licence_agreement() {
     return QStringLiteral(
         "【Quorvel试卷分析系统 软件许可协议】\n"
@@ -14,3 +16,5 @@ QString licence_agreement() {
         "\n"
         "联系方式：quorvel@chenghu-edu.example");
 }
+
+} // namespace quorvel_setup

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace quorvel_setup;
+
 namespace {
 
 QString desktop_folder() {

@@ -5,6 +5,8 @@
 #include "installer/form3.h"
 #include "installer/form4.h"
 
+namespace quorvel_setup {
+
 Module1::Module1(Dialogs& dialogs, Desktop& desktop) : SetupFlow(dialogs, desktop) {}
 
 void Module1::show_page(SetupStep step) {
@@ -41,3 +43,5 @@ void Module1::unload_page(QWidget* page) {
     if (end_program)
         end_program();
 }
+
+} // namespace quorvel_setup

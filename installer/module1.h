@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace quorvel_setup {
+
 // The installer's page switching: exactly one page is loaded at a time, and
 // the installer ends when the last one is unloaded.
 class Module1 : public SetupFlow {
@@ -23,3 +25,5 @@ class Module1 : public SetupFlow {
   private:
     QPointer<QWidget> m_page;
 };
+
+} // namespace quorvel_setup

@@ -1,5 +1,7 @@
 #include "installer/payload.h"
 
+namespace quorvel_setup {
+
 QList<PayloadFile> embedded_payload() {
     return {
         {program_file_name, QStringLiteral(":/payload/Quorvel"), true},
@@ -7,3 +9,5 @@ QList<PayloadFile> embedded_payload() {
         {QStringLiteral("使用说明.docx"), QStringLiteral(":/payload/使用说明.docx"), false},
     };
 }
+
+} // namespace quorvel_setup

@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+namespace quorvel_setup {
+
 QImage program_icon_image(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -33,3 +35,5 @@ QImage program_icon_image(int size) {
     }
     return image;
 }
+
+} // namespace quorvel_setup

@@ -8,6 +8,8 @@ class Dialogs;
 class Desktop;
 class QWidget;
 
+namespace quorvel_setup {
+
 // The pages of the wizard, in the order the user meets them.
 enum class SetupStep { welcome, licence, folder, finish };
 
@@ -37,3 +39,5 @@ class SetupFlow {
     // Unloads the page; with no page left the installer ends.
     virtual void unload_page(QWidget* page) = 0;
 };
+
+} // namespace quorvel_setup

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace quorvel_setup {
+
 SetupPage::SetupPage(SetupFlow& flow, double width_twips, double height_twips,
                      Qt::WindowFlags flags)
     : QWidget(nullptr, flags), m_flow(flow) {
@@ -78,3 +80,5 @@ QPushButton* picture_button(QWidget* parent, const QString& label, double left, 
     button->setAutoDefault(true); // Enter on a focused button presses it
     return button;
 }
+
+} // namespace quorvel_setup

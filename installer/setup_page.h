@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
-class SetupFlow;
 class QLabel;
 class QPushButton;
+
+namespace quorvel_setup {
+
+class SetupFlow;
 
 // What every window of the wizard shares: a fixed size given in twips, the
 // background colour, the placement on the screen, and unloading when the
@@ -37,3 +40,5 @@ QLabel* picture_label(QWidget* parent, const QPixmap& pixmap, double left, doubl
 // A wizard button that shows its label as a picture.
 QPushButton* picture_button(QWidget* parent, const QString& label, double left, double top,
                             double width = 1215, double height = 375);
+
+} // namespace quorvel_setup

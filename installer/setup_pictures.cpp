@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace quorvel_setup {
+
 namespace {
 
 QFont picture_font(double pixel_size, bool bold) {
@@ -157,3 +159,5 @@ QPixmap setup_icon(SetupIcon icon, int size) {
     }
     return pixmap;
 }
+
+} // namespace quorvel_setup

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QString>
 
+namespace quorvel_setup {
+
 // The wizard's pictures, drawn rather than shipped so they stay sharp.
 enum class SetupIcon { licence, folder, disk, finished };
 
@@ -13,3 +15,5 @@ QPixmap welcome_picture(QSize size);
 // The product name in the header strip of the licence page.
 QPixmap banner_picture(QSize size);
 QPixmap setup_icon(SetupIcon icon, int size);
+
+} // namespace quorvel_setup

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTextStream>
 
+namespace quorvel_setup {
+
 namespace {
 
 const QString usage = QStringLiteral("用法：QuorvelSetup --install 目录 [--shortcut] [--run]\n"
@@ -80,3 +82,5 @@ int run_unattended(const QStringList& arguments, const QList<PayloadFile>& paylo
     }
     return unattended_ok;
 }
+
+} // namespace quorvel_setup

@@ -7,6 +7,8 @@
 class Desktop;
 class QTextStream;
 
+namespace quorvel_setup {
+
 // Exit statuses of the unattended mode.
 constexpr int unattended_ok = 0;
 constexpr int unattended_failed = 1;
@@ -25,3 +27,5 @@ struct UnattendedFolders {
 int run_unattended(const QStringList& arguments, const QList<PayloadFile>& payload,
                    const UnattendedFolders& folders, Desktop& desktop, QTextStream& out,
                    QTextStream& err);
+
+} // namespace quorvel_setup

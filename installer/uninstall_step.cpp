@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace quorvel_setup {
+
 namespace {
 
 // An entry starts the program of the folder when it is the one the installer
@@ -65,3 +67,5 @@ UninstallResult uninstall_quorvel(const UninstallRequest& request,
     result.ok = result.message.isEmpty();
     return result;
 }
+
+} // namespace quorvel_setup

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace quorvel_setup {
+
 // What `QuorvelSetup --uninstall DIR` removes: the installed files in the
 // folder, the folder once it is empty, the desktop shortcut and the menu
 // entry when they start the program of that folder, and the recorded folder
@@ -23,3 +25,5 @@ struct UninstallResult {
 
 UninstallResult uninstall_quorvel(const UninstallRequest& request,
                                   const QList<PayloadFile>& payload);
+
+} // namespace quorvel_setup

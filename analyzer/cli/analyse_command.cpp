@@ -18,6 +18,8 @@
 #include <string_view>
 #include <utility>
 
+namespace quorvel {
+
 namespace {
 
 // The window's course form allows nine questions.
@@ -294,3 +296,5 @@ int run_analyse(const AnalyseOptions& options, std::FILE* out, std::FILE* err) {
     }
     return analyse_ok;
 }
+
+} // namespace quorvel

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace quorvel {
+
 // `quorvel-cli analyse`: one score file analysed without a window, with the
 // reader, the procedures and the display texts the program itself uses, and
 // everything printed as one JSON object.
@@ -69,3 +71,5 @@ bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out);
 // The whole command: reads, analyses and prints, messages on err. Returns
 // the exit status.
 int run_analyse(const AnalyseOptions& options, std::FILE* out, std::FILE* err);
+
+} // namespace quorvel

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace quorvel {
+
 namespace {
 
 constexpr std::size_t buffer_size = 1 << 20;
@@ -231,3 +233,5 @@ void JsonWriter::flush() {
         m_failed = true;
     m_used = 0;
 }
+
+} // namespace quorvel

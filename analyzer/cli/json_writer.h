@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvel {
+
 // A JSON text written straight to a stream through a buffer, for outputs too
 // large to build in memory first. Commas come by themselves; the members of
 // the outermost object stand one to a line. Doubles and floats are written as
@@ -54,3 +56,5 @@ class JsonWriter {
     bool m_after_key = false;
     bool m_failed = false;
 };
+
+} // namespace quorvel

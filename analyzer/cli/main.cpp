@@ -16,6 +16,8 @@
 #include <cstring>
 #include <new>
 
+using namespace quorvel;
+
 namespace {
 
 QString usage() {

@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace quorvel {
+
 namespace {
 
 struct TemplateFound {
@@ -254,3 +256,5 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     }
     return writer.failed() ? analyse_output_failed : analyse_ok;
 }
+
+} // namespace quorvel

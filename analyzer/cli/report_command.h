@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace quorvel {
+
 // `quorvel-cli report`: every office document of one class written into a
 // folder without a window, by the code the results window uses: the report,
 // the grade and chart workbooks and the two chart pictures. The exit statuses
@@ -42,3 +44,5 @@ inline constexpr QStringView line_chart_picture_file_name = u"成绩折线.bmp";
 // for each file written and messages on err. Needs a QGuiApplication (the
 // pictures' fonts). Returns the exit status.
 int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err);
+
+} // namespace quorvel

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+using namespace quorvel;
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The program ends through its exit clean-up, not when a window hides.

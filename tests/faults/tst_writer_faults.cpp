@@ -31,6 +31,10 @@
 #include <memory>
 #include <set>
 
+using namespace quorvel_setup;
+
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 using limited_child::Said;
 

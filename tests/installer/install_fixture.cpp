@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSettings>
 
+namespace quorvel_setup {
+
 namespace {
 
 // Contents of the stand-in payload: small, distinct, with a zero byte.
@@ -46,3 +48,5 @@ void InstallFixture::write_file(const QString& path, const QByteArray& bytes) {
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
 }
+
+} // namespace quorvel_setup

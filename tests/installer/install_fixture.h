@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+namespace quorvel_setup {
+
 // A private place to install into: its own registry store, a desktop folder
 // and a small payload whose files stand for the program and the documents.
 struct InstallFixture {
@@ -20,3 +22,5 @@ struct InstallFixture {
     static QByteArray file_bytes(const QString& path);
     static void write_file(const QString& path, const QByteArray& bytes);
 };
+
+} // namespace quorvel_setup

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace quorvel_setup;
+
 // The install step: folder rules, the files it lays down, the recorded
 // folder and the desktop entry.
 class TestInstallStep : public QObject {

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace quorvel_setup;
+
 namespace {
 
 // The wizard with scripted dialogs and a recording desktop, installing the

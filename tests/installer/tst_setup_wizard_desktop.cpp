@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+using namespace quorvel_setup;
+
 // The folder page's Browse with the real Qt folder dialog on the X11 desktop.
 class TestSetupWizardDesktop : public QObject {
     Q_OBJECT

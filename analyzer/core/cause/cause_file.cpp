@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace quorvel {
+
 namespace {
 
 // The old contents to be kept in front of the new text; nullopt when the
@@ -82,3 +84,5 @@ CauseFileSaved append_cause_file(const QString& path, const QString& text) {
     saved.error = written.reason;
     return saved;
 }
+
+} // namespace quorvel

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quorvel {
+
 // The cause file: GB18030 text to which every save appends the whole cause
 // text and CR LF, so a file saved to several times holds several analyses
 // one after another. An import reads the whole file as one text, as UTF-8
@@ -35,3 +37,5 @@ QByteArray cause_file_entry(const QString& text);
 // a failed save leaves the file as it was; a link at the path is replaced by
 // the new file, its target never written.
 CauseFileSaved append_cause_file(const QString& path, const QString& text);
+
+} // namespace quorvel

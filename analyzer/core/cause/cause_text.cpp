@@ -1,5 +1,7 @@
 #include "analyzer/core/cause/cause_text.h"
 
+namespace quorvel {
+
 QString cause_caption(int box) {
     switch (box) {
     case 0:
@@ -51,3 +53,5 @@ CauseBuild build_cause_text(const QString& existing,
     build.focus_text = build.numbered_count == 0;
     return build;
 }
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quorvel {
+
 // The causes of the cause panel, by box number: boxes 0 to 8 are the preset
 // causes, box 9 the custom one, which the teacher writes or imports.
 inline constexpr int cause_box_count = 10;
@@ -38,3 +40,5 @@ struct CauseBuild {
 // nothing ticked the text stays as it was.
 CauseBuild build_cause_text(const QString& existing,
                             const std::array<bool, cause_box_count>& ticked);
+
+} // namespace quorvel

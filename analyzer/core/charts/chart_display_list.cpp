@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+namespace quorvel {
+
 namespace {
 
 QString number(double v) {
@@ -46,3 +48,5 @@ QString debug_text(const ChartDisplayList& list) {
         out += debug_text(item) + QLatin1Char('\n');
     return out;
 }
+
+} // namespace quorvel

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+namespace quorvel {
+
 // Colours in a display list are 24-bit values 0x00BBGGRR.
 using BgrColour = std::uint32_t;
 
@@ -67,3 +69,5 @@ struct ChartDisplayList {
 // Colours are written as 0xBBGGRR.
 QString debug_text(const ChartItem& item);
 QString debug_text(const ChartDisplayList& list);
+
+} // namespace quorvel

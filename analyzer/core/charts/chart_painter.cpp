@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 namespace {
 
 constexpr double dots_per_inch = 96;
@@ -92,3 +94,5 @@ QImage paint_chart(const ChartDisplayList& list, QSize pixel_size, const QColor&
     }
     return image;
 }
+
+} // namespace quorvel

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSize>
 
+namespace quorvel {
+
 // Inner sizes of the two picture boxes of the results window, in twips
 // (1440 to the inch).
 inline constexpr int histogram_picture_width_twips = 4425;
@@ -29,3 +31,5 @@ inline constexpr char chart_font_family[] = "Noto Sans CJK SC";
 // pixel size gives a null image.
 QImage paint_chart(const ChartDisplayList& list, QSize pixel_size,
                    const QColor& background = Qt::white);
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 int chart_fill_style(double tianchong) {
     if (std::isnan(tianchong))
         return int(ChartSettings{}.tianchong);
@@ -14,3 +16,5 @@ int chart_fill_style(double tianchong) {
         return 7;
     return int(style);
 }
+
+} // namespace quorvel

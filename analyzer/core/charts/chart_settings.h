@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quorvel {
+
 // The chart settings the results window holds for both charts; the values
 // are those the window starts with.
 struct ChartSettings {
@@ -13,3 +15,5 @@ struct ChartSettings {
 // The fill style number for tianchong: rounded to a whole number, halves to
 // the even neighbour, and kept within 0..7 (not-a-number gives the default 5).
 int chart_fill_style(double tianchong);
+
+} // namespace quorvel

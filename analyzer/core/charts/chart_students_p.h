@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace quorvel {
+
 // The number of students the charts draw: student_count made whole, never
 // negative and never more than the totals that exist (totals[1..N]), so a
 // damaged count cannot make a chart read past the array.
@@ -16,3 +18,5 @@ inline int chart_student_count(const ExamState& exam) {
     const double whole = std::floor(count);
     return whole >= double(available) ? int(available) : int(whole);
 }
+
+} // namespace quorvel

@@ -11,6 +11,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace quorvel {
+
 namespace {
 
 constexpr double text_size = 7.5;
@@ -80,3 +82,5 @@ ChartDisplayList histogram_display_list(ExamState& exam, const ChartSettings& se
     }
     return list;
 }
+
+} // namespace quorvel

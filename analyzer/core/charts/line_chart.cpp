@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 namespace {
 
 constexpr double text_size = 7.2;
@@ -88,3 +90,5 @@ ChartDisplayList line_chart_display_list(const ExamState& exam, const ChartSetti
     star(students);
     return list;
 }
+
+} // namespace quorvel

@@ -3,6 +3,8 @@
 #include "analyzer/core/charts/chart_display_list.h"
 #include "analyzer/core/charts/chart_settings.h"
 
+namespace quorvel {
+
 struct ExamState;
 
 // Horizontal distance between two neighbouring students, in x units.
@@ -20,3 +22,5 @@ inline double line_chart_margin(int students) {
 // polyline joining them. No students give an empty list. A total that is not
 // a finite number gets no star and no segment.
 ChartDisplayList line_chart_display_list(const ExamState& exam, const ChartSettings& settings);
+
+} // namespace quorvel

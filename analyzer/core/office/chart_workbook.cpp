@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace quorvel {
+
 namespace {
 
 const QString sheet_name = QStringLiteral("直方图");
@@ -150,3 +152,5 @@ ChartOutcome chart_picture_from_workbook(const QString& workbook_path,
     outcome.picture_written = true;
     return outcome;
 }
+
+} // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quorvel {
+
 struct ExamState;
 
 // Outcome of the chart build or of taking the picture again: which of the
@@ -37,3 +39,5 @@ ChartOutcome write_chart_workbook(const ExamState& exam, const QString& workbook
 // colour, gap width and value labels, so changes saved in a spreadsheet
 // application show. Nothing is written when the workbook cannot be read.
 ChartOutcome chart_picture_from_workbook(const QString& workbook_path, const QString& picture_path);
+
+} // namespace quorvel

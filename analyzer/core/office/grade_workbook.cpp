@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 namespace {
 
 // The formulas fill rows 2 to 35; the teacher drags them further for a
@@ -81,3 +83,5 @@ WorkbookOutcome write_grade_workbook(const ExamState& exam, const QString& path)
         return failure(QStringLiteral("成绩表未能保存：%1").arg(saved.error));
     return {true, path, {}};
 }
+
+} // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quorvel {
+
 struct ExamState;
 
 // Outcome of writing a workbook: the file written, or why not (in Chinese).
@@ -28,3 +30,5 @@ QString grade_sheet_name(const QString& class_name);
 // final-grade and five-level formulas with their results, a fail shown red.
 // The file is written completely or not at all.
 WorkbookOutcome write_grade_workbook(const ExamState& exam, const QString& path);
+
+} // namespace quorvel

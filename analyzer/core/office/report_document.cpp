@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 namespace {
 
 // Places in the template (paragraph and character numbers, cell numbers).
@@ -231,3 +233,5 @@ ReportBuild make_report(const ReportInputs& inputs, const ReportProgress& progre
     report(1.0);
     return {std::move(document), QString()};
 }
+
+} // namespace quorvel

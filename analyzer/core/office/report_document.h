@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 
-struct ExamState;
 class QTemporaryDir;
+
+namespace quorvel {
+
+struct ExamState;
 
 // The texts the report writes into the template, each already in its report form.
 struct ReportTexts {
@@ -95,3 +98,5 @@ struct ReportBuild {
 // statistics table from the indicator grid, and finally merges the value cells
 // of the reliability row. The template file itself is never changed.
 ReportBuild make_report(const ReportInputs& inputs, const ReportProgress& progress = {});
+
+} // namespace quorvel

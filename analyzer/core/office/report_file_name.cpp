@@ -1,5 +1,7 @@
 #include "analyzer/core/office/report_file_name.h"
 
+namespace quorvel {
+
 namespace {
 
 // Linux file systems take at most 255 bytes for one name.
@@ -41,3 +43,5 @@ QString report_file_name(const QString& course_name, QStringView ending) {
         name[0] = u'_';
     return name;
 }
+
+} // namespace quorvel

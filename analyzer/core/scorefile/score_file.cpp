@@ -24,6 +24,8 @@
 #include <system_error>
 #include <thread>
 
+namespace quorvel {
+
 namespace {
 
 constexpr int max_full_marks = 10;
@@ -726,3 +728,5 @@ ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes) {
     const WholeFileWrite written = write_whole_file(path, bytes);
     return {written.ok, written.reason};
 }
+
+} // namespace quorvel

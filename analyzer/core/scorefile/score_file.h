@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace quorvel {
+
 // The score file, with which a teacher stops entering scores and goes on
 // later: GB18030 text, every line ended by CR LF, one header line with the
 // full marks and one line per student entered so far, in student order.
@@ -126,3 +128,5 @@ struct ScoreFileSaved {
 // Writes the bytes as the file's whole new content; a failed save leaves the
 // previous file as it was, and a link at the path is replaced, not followed.
 ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes);
+
+} // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quorvel {
+
 namespace {
 
 void resize_unset(std::vector<OptionalNumber>& values, std::size_t size) {
@@ -34,3 +36,5 @@ void ExamState::size_arrays() {
     resize_unset(low_mean, q);
     arrays_sized = true;
 }
+
+} // namespace quorvel

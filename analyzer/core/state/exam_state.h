@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quorvel {
+
 // The one record of the examination being analysed. Every form and shared
 // procedure reads and writes its fields directly. Numbers start at 0 and
 // texts empty; the per-question statistics start unset (reading as 0).
@@ -80,3 +82,5 @@ struct ExamState {
     int questions() const { return int(question_count); }
     int students() const { return int(student_count); }
 };
+
+} // namespace quorvel

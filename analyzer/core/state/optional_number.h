@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace quorvel {
+
 // A number that may be unset. Unset reads as 0 in arithmetic and
 // comparisons; is_set() tells the two apart where a display must.
 class OptionalNumber {
@@ -21,3 +23,5 @@ class OptionalNumber {
   private:
     std::optional<double> m_value;
 };
+
+} // namespace quorvel

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace quorvel {
+
 // Every statistic below keeps the one fixed order of operations the results
 // are defined by: one rounding per operation, sums from 0 in the order
 // stated. The build keeps the compiler from fusing a multiply and an add.
@@ -269,3 +271,5 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
     exam.fail_count = fail_count;
     return true;
 }
+
+} // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quorvel {
+
 struct ExamState;
 
 // How compute_item_statistics treats each question's column of
@@ -50,3 +52,5 @@ enum class ScoreOrdering {
 // arrays, or a score, full mark, question sum, total, mean or median is not a
 // finite number, it returns false and leaves the record unchanged.
 bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering = ScoreOrdering::sort_columns);
+
+} // namespace quorvel

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace quorvel {
+
 namespace {
 
 constexpr qsizetype list_column_width = 8;
@@ -282,3 +284,5 @@ QString entry_total_line(int student, float running_sum) {
     return format_number(student, QStringLiteral("00")) + QStringLiteral("------") +
            general_text_single(running_sum);
 }
+
+} // namespace quorvel

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace quorvel {
+
 struct ExamState;
 
 // Recomputes from the score matrix, from scratch: question_sum, grand_sum,
@@ -59,3 +61,5 @@ std::size_t distinct_values_worth_counting(std::size_t n);
 // The totals-list line shown while scores are being entered: the student
 // number "00", six dashes and the running sum ("01------85.5").
 QString entry_total_line(int student, float running_sum);
+
+} // namespace quorvel

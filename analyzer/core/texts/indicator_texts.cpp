@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace quorvel {
+
 namespace {
 
 constexpr int whole_paper_row = 10;
@@ -199,3 +201,5 @@ QString results_course_line(const ExamState& exam) {
            QStringLiteral("任课教师：") + exam.teacher + outer + QStringLiteral("考试时间：") +
            exam.exam_time;
 }
+
+} // namespace quorvel

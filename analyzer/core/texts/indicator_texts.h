@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace quorvel {
+
 struct ExamState;
 
 // The texts of the results window, made from the exam record alone so that
@@ -62,3 +64,5 @@ QString fitted_results_title(const QString& course_name,
 // after its heading, with runs of spaces that line the headings up for
 // names of up to 15 characters (no spaces where a run would be negative).
 QString results_course_line(const ExamState& exam);
+
+} // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 // The histogram band of a total on the fixed 0 to 100 scale: floor(t/10) + 1,
 // so band b holds 10(b-1) <= t < 10b, and band 10 also holds exactly 100.
 // Totals above 100 count in band 10 and totals below 0 in band 1, so every
@@ -14,3 +16,5 @@ inline int score_band(double total) {
         return 10;
     return int(band);
 }
+
+} // namespace quorvel

@@ -33,6 +33,8 @@
 
 #include <algorithm>
 
+namespace quorvel {
+
 namespace {
 
 // Window geometry, in twips.
@@ -841,3 +843,5 @@ void Form2::closeEvent(QCloseEvent* event) {
     exit_cleanup(m_module, m_module.course_form, this, m_module.results_form);
     event->accept();
 }
+
+} // namespace quorvel

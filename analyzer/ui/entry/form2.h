@@ -7,13 +7,16 @@
 #include <array>
 #include <cstdint>
 
-class Module1;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace quorvel {
+
+class Module1;
 
 // The score-entry window: the full marks, every student's scores with their
 // corrections, the totals list and the score file. It lives for the whole
@@ -126,3 +129,5 @@ class Form2 : public QWidget {
 QString score_entry(int student, const QString& score_text);
 // The score text of a list entry, without its student number.
 QString score_text_of_entry(const QString& entry);
+
+} // namespace quorvel

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 namespace {
 
 // Panel geometry, in twips inside the frame.
@@ -361,3 +363,5 @@ void CausePanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         place_Label4();
 }
+
+} // namespace quorvel

@@ -10,6 +10,9 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace quorvel {
+
 struct ExamState;
 
 // The cause-analysis panel of the results window (its frame Frame3): the
@@ -77,3 +80,5 @@ class CausePanel : public QGroupBox {
     ExamState& m_exam;
     Dialogs& m_dialogs;
 };
+
+} // namespace quorvel

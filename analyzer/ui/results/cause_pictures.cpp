@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 QImage cause_view_bitmap(int number, qreal scale) {
     const int width = int(std::ceil(cause_view_bitmap_width * scale));
     const int height = int(std::ceil(cause_view_bitmap_height * scale));
@@ -57,3 +59,5 @@ QImage cause_import_picture(int size) {
     painter.drawLine(tip, QPointF(size * 0.4, size * 0.74));
     return image;
 }
+
+} // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+namespace quorvel {
+
 // The pictures of the cause panel's buttons, drawn rather than shipped so
 // they stay sharp at any size.
 
@@ -17,3 +19,5 @@ inline constexpr int cause_view_bitmap_height = 13;
 // The import button's picture: a sheet with an arrow going into it, size
 // pixels square.
 QImage cause_import_picture(int size);
+
+} // namespace quorvel

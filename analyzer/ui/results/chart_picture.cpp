@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace quorvel {
+
 ChartPicture::ChartPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -24,3 +26,5 @@ void ChartPicture::showEvent(QShowEvent* event) {
     if (m_image.isNull())
         emit needs_first_drawing();
 }
+
+} // namespace quorvel

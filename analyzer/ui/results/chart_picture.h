@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace quorvel {
+
 // A picture box with retained drawing: it shows the last image drawn into
 // it and asks for a first drawing when it is first shown.
 class ChartPicture : public QWidget {
@@ -24,3 +26,5 @@ class ChartPicture : public QWidget {
   private:
     QImage m_image;
 };
+
+} // namespace quorvel

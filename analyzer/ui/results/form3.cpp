@@ -41,6 +41,8 @@
 #include <QScreen>
 #include <QTableWidget>
 
+namespace quorvel {
+
 namespace {
 
 // Window geometry, in twips.
@@ -847,3 +849,5 @@ void form3::closeEvent(QCloseEvent* event) {
     remove_temp_pictures();
     event->accept();
 }
+
+} // namespace quorvel

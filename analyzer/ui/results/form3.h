@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-class ChartPicture;
-class CausePanel;
-class Module1;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -18,6 +15,12 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+
+namespace quorvel {
+
+class ChartPicture;
+class CausePanel;
+class Module1;
 class ReportDocument;
 
 // The results window: indicator grid, feature values, the two charts, the
@@ -134,3 +137,5 @@ class form3 : public QMainWindow {
     QWidget* m_surface = nullptr;
     std::unique_ptr<ReportDocument> m_report;
 };
+
+} // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace quorvel {
+
 namespace {
 
 constexpr int bitmap_size = 13;
@@ -137,3 +139,5 @@ QImage toolbar_bitmap(int number) {
     }
     return image;
 }
+
+} // namespace quorvel

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace quorvel {
+
 namespace {
 
 QPixmap blank_pixmap(int size) {
@@ -121,3 +123,5 @@ QIcon program_icon() {
         icon.addPixmap(strip_picture(size));
     return icon;
 }
+
+} // namespace quorvel

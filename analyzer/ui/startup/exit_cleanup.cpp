@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QWidget>
 
+namespace quorvel {
+
 void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
                   QWidget* results_form) {
     if (module.cleanup_done)
@@ -50,3 +52,5 @@ bool confirm_exit(Module1& module) {
     module.exit_confirmed = true;
     return true;
 }
+
+} // namespace quorvel

@@ -1,7 +1,10 @@
 #pragma once
 
-class Module1;
 class QWidget;
+
+namespace quorvel {
+
+class Module1;
 
 // Ends the run: deletes the workbooks this copy made (while unchanged since),
 // restores the menu colour, closes the three windows and ends the program.
@@ -13,3 +16,5 @@ void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
 // corrected and not saved since, offers to save them. False when the
 // teacher stays (cancelled, or the save did not succeed).
 bool confirm_exit(Module1& module);
+
+} // namespace quorvel

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace quorvel {
+
 namespace {
 
 // Window and strip geometry, in twips.
@@ -382,3 +384,5 @@ void Form1::closeEvent(QCloseEvent* event) {
     exit_cleanup(m_module, this, m_module.entry_form, m_module.results_form);
     event->accept();
 }
+
+} // namespace quorvel

@@ -4,12 +4,15 @@
 
 #include <array>
 
-class Module1;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+
+namespace quorvel {
+
+class Module1;
 
 // The course form: course information, the two counts that stay fixed for
 // the run, a new copy of the program, the manual, and exit.
@@ -64,3 +67,5 @@ class Form1 : public QWidget {
     bool m_counts_locked = false;
     double m_strip_left = 0;
 };
+
+} // namespace quorvel

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace quorvel {
+
 namespace {
 
 FileStamp stamp_of(const QString& path) {
@@ -53,3 +55,5 @@ bool Module1::workbook_unchanged_since_written(int index) const {
     const FileStamp now = stamp_of(workbook_path(index));
     return now.size == written->size && now.modified == written->modified;
 }
+
+} // namespace quorvel

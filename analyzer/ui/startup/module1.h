@@ -12,6 +12,9 @@
 
 class Dialogs;
 class Desktop;
+
+namespace quorvel {
+
 class Form1;
 class Form2;
 class form3;
@@ -64,3 +67,5 @@ class Module1 {
     std::array<std::optional<FileStamp>, 2> m_workbook_stamps;
     std::array<QString, 2> m_workbook_paths;
 };
+
+} // namespace quorvel

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+namespace quorvel {
+
 namespace {
 
 bool template_present(const QString& folder) {
@@ -38,3 +40,5 @@ void apply_program_font() {
     font.setPointSize(9);
     QApplication::setFont(font);
 }
+
+} // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quorvel {
+
 class Module1;
 
 // The report template that must be in the installation folder.
@@ -14,3 +16,5 @@ bool start_quorvel(Module1& module);
 
 // The font every window uses, so Chinese text renders on any platform.
 void apply_program_font();
+
+} // namespace quorvel

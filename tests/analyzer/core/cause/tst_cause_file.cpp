@@ -14,6 +14,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace quorvel;
+
 // The cause file: appending saves, imports of any bytes, and failures that
 // leave every file as it was.
 class TstCauseFile : public QObject {

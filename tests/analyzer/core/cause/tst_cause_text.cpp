@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+using namespace quorvel;
+
 using Ticks = std::array<bool, cause_box_count>;
 Q_DECLARE_METATYPE(Ticks)
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace quorvel {
+
 // Failure messages of QCOMPARE on display lists and their items.
 inline char* toString(const ChartDisplayList& list) {
     return qstrdup(qPrintable(debug_text(list)));
@@ -71,3 +73,5 @@ inline bool all_finite(const ChartDisplayList& list) {
 inline bool near(double a, double b, double tolerance = 1e-9) {
     return std::abs(a - b) <= tolerance;
 }
+
+} // namespace quorvel

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace quorvel;
+
 namespace {
 
 // Counts neighbouring pairs of set pixels along each diagonal inside the

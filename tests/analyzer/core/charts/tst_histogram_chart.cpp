@@ -8,6 +8,8 @@
 #include <limits>
 #include <numeric>
 
+using namespace quorvel;
+
 namespace {
 
 constexpr std::uint32_t green = 0x0000FF00;

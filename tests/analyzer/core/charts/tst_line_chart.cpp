@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace quorvel;
+
 namespace {
 
 constexpr std::uint32_t red = 0x000000FF;

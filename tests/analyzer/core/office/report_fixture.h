@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+namespace quorvel {
+
 // A class of 45 students that wrote a paper of five questions, with every
 // statistic the report shows already set, and a histogram picture for it.
 namespace report_fixture {
@@ -51,3 +53,5 @@ inline bool write_histogram_bmp(const QString& path) {
 }
 
 } // namespace report_fixture
+
+} // namespace quorvel

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace quorvel;
+
 namespace {
 
 double median(std::vector<double> values) {

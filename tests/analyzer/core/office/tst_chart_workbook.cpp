@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 class TestChartWorkbook : public QObject {

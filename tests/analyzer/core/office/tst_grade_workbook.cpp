@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 class TestGradeWorkbook : public QObject {

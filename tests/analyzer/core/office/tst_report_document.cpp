@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string_view>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 class TestReportOfficeSuite : public QObject {

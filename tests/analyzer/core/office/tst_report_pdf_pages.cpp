@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QtTest>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 class TestWorkbooksOffice : public QObject {

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+namespace quorvel {
+
 // Reading style details of a saved workbook that the reader leaves out.
 namespace workbook_fixture {
 
@@ -43,3 +45,5 @@ inline QString font_colour(WorkbookReader& reader, const QString& sheet, const Q
 }
 
 } // namespace workbook_fixture
+
+} // namespace quorvel

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+using namespace quorvel;
+
 namespace {
 
 void report(const char* name, int runs, const std::function<bool(int)>& make) {

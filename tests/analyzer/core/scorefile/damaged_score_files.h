@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+namespace quorvel {
+
 namespace damaged_score_files {
 
 // A valid file as the writer writes it for a course, and the data it holds.
@@ -138,3 +140,5 @@ inline void damage(QRandomGenerator& random, QByteArray& bytes) {
 }
 
 } // namespace damaged_score_files
+
+} // namespace quorvel

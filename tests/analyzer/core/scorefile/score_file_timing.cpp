@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace quorvel;
+
 int main() {
     constexpr int questions = 9;
     constexpr int students = 10000;

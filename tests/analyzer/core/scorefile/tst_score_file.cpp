@@ -13,6 +13,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace quorvel;
+
 using Scores = QList<QList<double>>;
 
 // The score file's writer, reader and save.

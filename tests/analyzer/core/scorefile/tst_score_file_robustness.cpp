@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace quorvel;
+
 // The score-file reader against damaged files, made from valid files with a
 // fixed seed: every file is either refused with a message or accepted with
 // data the full-mark confirmation and the score lists can take. Never a

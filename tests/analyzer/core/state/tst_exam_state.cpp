@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace quorvel;
+
 // The exam record: what starts unset and what survives re-sizing.
 class TestExamState : public QObject {
     Q_OBJECT

@@ -8,6 +8,8 @@
 
 #include <random>
 
+using namespace quorvel;
+
 namespace {
 
 constexpr int question_count = 9;

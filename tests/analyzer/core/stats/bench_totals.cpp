@@ -7,6 +7,8 @@
 
 #include <random>
 
+using namespace quorvel;
+
 namespace {
 
 constexpr int question_count = 9;

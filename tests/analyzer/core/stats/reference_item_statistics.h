@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+namespace quorvel {
+
 // The item and paper statistics done the slow, obvious way, one step after
 // the other: an exchange sort of every question's column, group sums over
 // the sorted positions, every value accumulated in the record's own fields
@@ -116,3 +118,5 @@ inline void reference_item_statistics(ExamState& exam) {
         format_number(double(excellent_count) / students, QStringLiteral("#0.0#%"));
     exam.pass_rate = format_number(double(pass_count) / students, QStringLiteral("#0.0#%"));
 }
+
+} // namespace quorvel

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace quorvel {
+
 // The totals and ranking done the slow, obvious way, one step after the
 // other: sums in entry and question order, an exchange sort, the rank walk
 // (totals told apart at the single precision of the rank table)
@@ -82,3 +84,5 @@ inline QStringList reference_totals_and_ranks(ExamState& exam) {
     }
     return list;
 }
+
+} // namespace quorvel

@@ -15,6 +15,8 @@
 #include <limits>
 #include <random>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 using StudentScores = QList<QList<double>>; // per student in entry order, per question

@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+using namespace quorvel;
+
 // The results window's texts: the indicator grid, the feature captions, the
 // title and the course line, from a record filled by hand.
 class TstIndicatorTexts : public QObject {

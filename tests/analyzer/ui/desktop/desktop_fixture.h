@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace quorvel {
+
 // A program run with the real Qt dialogs on the X11 desktop: keys go to the
 // active window as the keyboard sends them, boxes are answered by ModalKeys.
 // The desktop services only record, so no program is started.
@@ -58,3 +60,5 @@ struct DesktopFixture {
         QTest::keyClick(window->windowHandle(), key, modifiers);
     }
 };
+
+} // namespace quorvel

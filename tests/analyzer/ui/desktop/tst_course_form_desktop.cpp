@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace quorvel;
+
 // The course form on the X11 desktop with real message boxes, typed as a
 // teacher types.
 class TestCourseFormDesktop : public QObject {

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+using namespace quorvel;
+
 // The score-entry window on the X11 desktop with real message boxes, closed
 // by real key presses, typed as a teacher types: the window is activated
 // again after every box, which is where focus handling goes wrong.

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace quorvel;
+
 // The results window on the X11 desktop: hover painting, keys that reach
 // the window, the fill-style prompt, the title, the menu colour and its
 // fixed size, with the real Qt dialogs and the real menu colour service.

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+using namespace quorvel;
+
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace quorvel;
+
 // The score-entry window: full marks, score entry, corrections, the totals
 // list, the score file and leaving with unsaved scores.
 class TestForm2 : public QObject {

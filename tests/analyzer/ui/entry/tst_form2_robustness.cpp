@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace quorvel;
+
 using namespace damaged_score_files;
 
 // Thousands of damaged score files loaded through the import button: each

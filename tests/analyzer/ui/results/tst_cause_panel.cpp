@@ -21,6 +21,8 @@
 #include <initializer_list>
 #include <memory>
 
+using namespace quorvel;
+
 // The cause panel driven by clicks, keys and scripted dialogs.
 class TstCausePanel : public QObject {
     Q_OBJECT

@@ -26,6 +26,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace quorvel;
+
 using namespace Qt::StringLiterals;
 
 // The results window: what it shows, its chart settings, pictures, toolbar,

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 
+namespace quorvel {
+
 FormFixture::FormFixture() : module(std::make_unique<Module1>(dialogs, desktop)) {
     module->program_folder = folder.path();
     module->program_name = QStringLiteral("Quorvel");
@@ -19,3 +21,5 @@ bool FormFixture::show_active(QWidget* window) {
 QWidget* FormFixture::focused() {
     return QApplication::focusWidget();
 }
+
+} // namespace quorvel

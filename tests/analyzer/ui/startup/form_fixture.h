@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace quorvel {
+
 // A program run with scripted dialogs and a recording desktop: the
 // installation and program folders are one private temporary folder.
 struct FormFixture {
@@ -23,3 +25,5 @@ struct FormFixture {
     static bool show_active(QWidget* window);
     static QWidget* focused();
 };
+
+} // namespace quorvel

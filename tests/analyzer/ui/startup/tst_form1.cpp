@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace quorvel;
+
 // The course form: keyboard and mouse rules, the confirm checks, the count
 // lock, new copy, help, and exit with its clean-up.
 class TestForm1 : public QObject {

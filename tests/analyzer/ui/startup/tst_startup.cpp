@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quorvel;
+
 // Start-up: the installation folder from the registry and the template check.
 class TestStartup : public QObject {
     Q_OBJECT
