@@ -121,10 +121,10 @@ void TestResultsWindowDesktop::hover_frame_follows_the_mouse() {
     // onto the next button, then onto the window's background
     QLabel* next = m_form->Picture4[4];
     QTest::mouseMove(next, next->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(m_form->Line1[1]->mapTo(m_form, QPoint()).x() <
-                                  next->mapTo(m_form, QPoint()).x(),
-                              true, 5000);
-    QVERIFY(m_form->Line1[1]->mapTo(m_form, QPoint()).x() > button->mapTo(m_form, QPoint()).x());
+    // the frame was left of the first button: wait until it has moved past it
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_form->Line1[1]->mapTo(m_form, QPoint()).x() > button->mapTo(m_form, QPoint()).x(), 5000);
+    QVERIFY(m_form->Line1[1]->mapTo(m_form, QPoint()).x() < next->mapTo(m_form, QPoint()).x());
     QWidget* surface = m_form->centralWidget();
     QTest::mouseMove(surface, QPoint(surface->width() / 2, surface->height() - 10));
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->Line1[0]->isVisible(), 5000);
