@@ -2,10 +2,10 @@
 
 #include "analyzer/cli/json_writer.h"
 #include "analyzer/core/scorefile/score_file.h"
+#include "analyzer/core/stats/band_counts.h"
 #include "analyzer/core/stats/item_statistics.h"
 #include "analyzer/core/stats/totals_and_ranks.h"
 #include "analyzer/core/texts/indicator_texts.h"
-#include "analyzer/core/texts/score_band.h"
 #include "common/numeric.h"
 #include "common/rounding.h"
 
@@ -248,9 +248,7 @@ bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out) {
     json.key("fail_count");
     json.integer(exam.fail_count);
 
-    std::array<qint64, 11> bands{}; // bands 1 to 10
-    for (int i = 1; i <= n; ++i)
-        ++bands[std::size_t(score_band(exam.totals[std::size_t(i)]))];
+    const BandCounts bands = count_score_bands(exam);
     json.key("band_counts");
     json.begin_array();
     for (std::size_t b = 1; b < bands.size(); ++b)

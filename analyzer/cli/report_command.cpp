@@ -9,6 +9,7 @@
 #include "analyzer/core/office/report_document.h"
 #include "analyzer/core/office/report_file_name.h"
 #include "analyzer/core/scorefile/score_file.h"
+#include "analyzer/core/stats/band_counts.h"
 #include "common/whole_file.h"
 #include "platform/registry/registry.h"
 #include "platform/sheet/chart_renderer.h"
@@ -203,8 +204,9 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     ReportWriter writer(folder, out, err);
 
     // The pictures at the size of the window's picture boxes, in the
-    // window's starting colours. Drawing the histogram also counts the
-    // bands the chart workbook shows.
+    // window's starting colours. The bands are recorded as the window's
+    // drawing records them, for the chart workbook.
+    record_band_counts(exam);
     const ChartSettings settings;
     const QImage histogram = paint_chart(
         histogram_display_list(exam, settings),

@@ -1,15 +1,11 @@
 #include "analyzer/core/charts/histogram_chart.h"
 
-#include "analyzer/core/charts/chart_students_p.h"
 #include "analyzer/core/state/exam_state.h"
-#include "analyzer/core/texts/score_band.h"
+#include "analyzer/core/stats/band_counts.h"
 #include "common/number_text.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <limits>
-#include <type_traits>
+#include <cstdint>
 
 namespace quorvel {
 
@@ -26,7 +22,7 @@ constexpr double right_x = 21.5;
 
 } // namespace
 
-ChartDisplayList histogram_display_list(ExamState& exam, const ChartSettings& settings) {
+ChartDisplayList histogram_display_list(const ExamState& exam, const ChartSettings& settings) {
     ChartDisplayList list;
     list.width_units = 22;
     list.height_units = 15;
@@ -47,25 +43,12 @@ ChartDisplayList histogram_display_list(ExamState& exam, const ChartSettings& se
         text(i + 1.1, 13.2, i % 2 == 0 ? 5 * i : 5 * (i + 1) - 1);
     text(20.1, 13.2, 100);
 
-    // Counted wide, stored in whatever width band_counts holds, so a huge
-    // class cannot wrap a counter around.
-    std::array<long long, 11> counts{};
-    const int students = chart_student_count(exam);
-    for (int s = 1; s <= students; ++s)
-        ++counts[std::size_t(score_band(exam.totals[std::size_t(s)]))];
-    using Counter = std::remove_reference_t<decltype(exam.band_counts[0])>;
-    exam.band_counts.fill(0);
-    long long most = 0;
-    for (int b = 1; b <= 10; ++b) {
-        const long long c = counts[std::size_t(b)];
-        most = std::max(most, c);
-        exam.band_counts[std::size_t(b)] =
-            Counter(std::min<long long>(c, std::numeric_limits<Counter>::max()));
-    }
+    const BandCounts counts = count_score_bands(exam);
+    const std::int64_t most = *std::max_element(counts.begin() + 1, counts.end());
 
     // The count axis reaches the next multiple of ten above the largest
     // count, so the tallest bar always stays below the top grid line.
-    const long long tens = most / 10 + 1;
+    const std::int64_t tens = most / 10 + 1;
     for (int k = 0; k <= 5; ++k) {
         const double y = axis_y - (axis_y - top_y) * k / 5;
         text(-0.1, y - 0.4, double(2 * tens * k));

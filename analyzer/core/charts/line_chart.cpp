@@ -1,7 +1,7 @@
 #include "analyzer/core/charts/line_chart.h"
 
-#include "analyzer/core/charts/chart_students_p.h"
 #include "analyzer/core/state/exam_state.h"
+#include "analyzer/core/stats/counted_students.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
 
@@ -22,7 +22,7 @@ double score_y(double score) {
 } // namespace
 
 ChartDisplayList line_chart_display_list(const ExamState& exam, const ChartSettings& settings) {
-    const int students = chart_student_count(exam);
+    const int students = counted_students(exam);
     if (students == 0)
         return {};
 

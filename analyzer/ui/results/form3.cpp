@@ -6,6 +6,7 @@
 #include "analyzer/core/office/chart_workbook.h"
 #include "analyzer/core/office/report_document.h"
 #include "analyzer/core/office/report_file_name.h"
+#include "analyzer/core/stats/band_counts.h"
 #include "analyzer/core/texts/indicator_texts.h"
 #include "analyzer/ui/entry/form2.h"
 #include "analyzer/ui/results/cause_panel.h"
@@ -366,6 +367,8 @@ void form3::fill_title_and_course_line() {
 // --- charts -------------------------------------------------------------------
 
 void form3::Picture1_Paint() {
+    // Each drawing records the counts it shows, for the chart workbook.
+    record_band_counts(m_module.exam);
     const ChartSettings settings{zbcolor, qianjing, tianchong};
     Picture1->set_image(
         paint_chart(histogram_display_list(m_module.exam, settings), Picture1->size()));

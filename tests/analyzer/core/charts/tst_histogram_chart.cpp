@@ -1,6 +1,7 @@
 #include "analyzer/core/charts/histogram_chart.h"
 
 #include "analyzer/core/state/exam_state.h"
+#include "analyzer/core/stats/band_counts.h"
 #include "tests/analyzer/core/charts/chart_list_support.h"
 
 #include <QTest>
@@ -37,16 +38,26 @@ QStringList grid_labels(const ChartDisplayList& list) {
     return out;
 }
 
+// The bands the drawing shows, as the pure count gives them.
 QList<int> band_counts_of(const ExamState& exam) {
+    const BandCounts counts = count_score_bands(exam);
     QList<int> out;
     for (int b = 1; b <= 10; ++b)
-        out << int(exam.band_counts[std::size_t(b)]);
+        out << int(counts[std::size_t(b)]);
+    return out;
+}
+
+// The count label above each bar, as a number.
+QList<int> bar_labels(const ChartDisplayList& list) {
+    QList<int> out;
+    for (int b = 1; b <= 10; ++b)
+        out << bar_of(list, b).label.text.trimmed().toInt();
     return out;
 }
 
 } // namespace
 
-// The histogram's display list and the band counts it leaves in the exam.
+// The histogram's display list over the bands of the current totals.
 class TestHistogramChart : public QObject {
     Q_OBJECT
   private slots:
@@ -57,7 +68,7 @@ class TestHistogramChart : public QObject {
     void bar_height_data();
     void bar_height();
     void frame_and_score_labels();
-    void drawing_again_counts_afresh();
+    void drawing_shows_the_current_totals();
     void fill_style_data();
     void fill_style();
     void colours_follow_settings();
@@ -192,22 +203,23 @@ void TestHistogramChart::frame_and_score_labels() {
     }
 }
 
-void TestHistogramChart::drawing_again_counts_afresh() {
+void TestHistogramChart::drawing_shows_the_current_totals() {
     ExamState exam = exam_with_totals({5, 15, 15, 95, 100});
-    exam.band_counts.fill(99);
     const ChartDisplayList first = histogram_display_list(exam, ChartSettings{});
     const QList<int> expected{1, 2, 0, 0, 0, 0, 0, 0, 0, 2};
     QCOMPARE(band_counts_of(exam), expected);
-    QCOMPARE(int(exam.band_counts[0]), 0);
+    QCOMPARE(bar_labels(first), expected);
 
+    // Counts recorded earlier, however stale, do not reach the picture.
+    exam.band_counts.fill(99);
     const ChartDisplayList second = histogram_display_list(exam, ChartSettings{});
-    QCOMPARE(band_counts_of(exam), expected);
     QCOMPARE(second, first);
 
-    // The counts follow the totals of the latest drawing.
+    // The bars follow the totals of the latest drawing.
     exam.totals[1] = 65;
-    histogram_display_list(exam, ChartSettings{});
-    QCOMPARE(band_counts_of(exam), (QList<int>{0, 2, 0, 0, 0, 0, 1, 0, 0, 2}));
+    const QList<int> moved{0, 2, 0, 0, 0, 0, 1, 0, 0, 2};
+    QCOMPARE(band_counts_of(exam), moved);
+    QCOMPARE(bar_labels(histogram_display_list(exam, ChartSettings{})), moved);
 }
 
 void TestHistogramChart::fill_style_data() {
@@ -279,6 +291,7 @@ void TestHistogramChart::damaged_exam() {
 
     const QList<int> counts = band_counts_of(exam);
     QCOMPARE(std::accumulate(counts.begin(), counts.end(), 0), counted);
+    QCOMPARE(bar_labels(list), counts);
     QVERIFY(all_finite(list));
     QCOMPARE(items_of<ChartBox>(list).size(), std::size_t(10));
 }

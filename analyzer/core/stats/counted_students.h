@@ -7,10 +7,10 @@
 
 namespace quorvel {
 
-// The number of students the charts draw: student_count made whole, never
-// negative and never more than the totals that exist (totals[1..N]), so a
-// damaged count cannot make a chart read past the array.
-inline int chart_student_count(const ExamState& exam) {
+// The number of students whose totals are counted and drawn: student_count
+// made whole, never negative and never more than the totals that exist
+// (totals[1..N]), so a damaged count cannot make a reader run past the array.
+inline int counted_students(const ExamState& exam) {
     const double count = exam.student_count;
     if (!(count >= 1))
         return 0;
