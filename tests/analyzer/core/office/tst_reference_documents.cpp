@@ -2,7 +2,9 @@
 // class, compared whole with reference files beside this test: any text,
 // number, formula or layout detail that moves shows in the diff. The parts
 // are compared pretty-printed, so a difference is readable line by line; on a
-// difference the actual part is written beside the test program.
+// difference the actual part is written beside the test program. A change
+// that is wanted is taken by copying that file over the reference, once the
+// new file has been checked by eye.
 
 #include "analyzer/core/office/chart_workbook.h"
 #include "analyzer/core/office/grade_workbook.h"
