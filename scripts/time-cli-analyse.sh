@@ -70,7 +70,7 @@ mb=$(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1e6 }')
 cat "$big" >/dev/null # warm the cache
 cat_seconds=$(best_of cat "$big")
 cli_seconds=$(best_of "$cli" analyse "$big")
-# Large files are parsed on up to 8 threads; the same run held to two cores.
+# Large files are parsed on the thread pool; the same run held to two cores.
 two_core_seconds=$(best_of taskset -c 0,1 "$cli" analyse "$big")
 small_seconds=$(best_of "$cli" analyse "$small")
 rss_kb=$(/usr/bin/time -f %M "$cli" analyse "$big" 2>&1 >/dev/null | tail -1)

@@ -178,22 +178,23 @@ ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> stud
     // Without a count the file is empty or its header undecodable; the
     // reader refuses it with its own message.
     const int questions = full_marks.value_or(1);
-    ScoreColumnsRead read = parse_score_columns(bytes, questions, students.value_or(INT_MAX));
+    ScoreFileRead read = parse_score_file(bytes, questions, students.value_or(INT_MAX));
     bytes = QByteArray();
     if (!read.ok)
         return refused(read.error);
-    if (read.students == 0)
+    const int read_students = read.data.students;
+    if (read_students == 0)
         return refused(QStringLiteral("文件里没有考生的成绩。"));
-    if (students && read.students < *students)
+    if (students && read_students < *students)
         return refused(
-            QStringLiteral("文件只有%1名考生的成绩，少于%2名。").arg(read.students).arg(*students));
+            QStringLiteral("文件只有%1名考生的成绩，少于%2名。").arg(read_students).arg(*students));
 
     ClassAnalysis analysis;
     ExamState& exam = analysis.exam;
     exam.question_count = questions;
-    exam.student_count = read.students;
-    confirm_full_marks(exam, read.full_mark_texts);
-    size_record_around_scores(exam, std::move(read.columns));
+    exam.student_count = read_students;
+    confirm_full_marks(exam, read.data.full_mark_texts);
+    size_record_around_scores(exam, std::move(read.data.columns));
 
     if (!refresh_totals_and_ranks_only(exam, &analysis.student_ranks))
         return refused(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));

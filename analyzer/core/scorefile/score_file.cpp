@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringView>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
@@ -19,10 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 namespace quorvel {
 
@@ -89,18 +87,6 @@ class LineReader {
 
     // Where the next line starts; past the end after the last one.
     qsizetype position() const { return m_pos; }
-
-    // True when every line still to come is empty.
-    bool only_empty_lines_follow() const {
-        for (qsizetype i = m_pos; i < m_bytes.size(); ++i) {
-            const bool line_end =
-                m_bytes[i] == '\n' ||
-                (m_bytes[i] == '\r' && (i + 1 == m_bytes.size() || m_bytes[i + 1] == '\n'));
-            if (!line_end)
-                return false;
-        }
-        return true;
-    }
 
   private:
     const QByteArray& m_bytes;
@@ -194,121 +180,6 @@ std::optional<QString> read_student(QStringView line, int line_number, int quest
     return std::nullopt;
 }
 
-// The general reading of one student line's bytes.
-std::optional<QString> read_student_bytes(QByteArrayView bytes, TextEncoding encoding,
-                                          int line_number, int question_count,
-                                          std::vector<double>& scores) {
-    const std::optional<QString> line = decode_line(bytes, encoding);
-    if (!line)
-        return undecodable_line(line_number);
-    return read_student(*line, line_number, question_count, scores);
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Up to 15 digits as an integer are below 2^53, and so is every power of ten
-// up to 10^15: both exact, so one division gives the correctly rounded value
-// of the decimal (Clinger's fast path), as the general reading's conversion.
-constexpr int exact_digits = 15;
-constexpr std::array<double, exact_digits + 1> powers_of_ten{
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// mantissa / 10^decimals for the short decimals scores mostly are, computed
-// once by the same division the reading does and then looked up, as a
-// million students' scores repeat a few dozen values.
-class ShortDecimals {
-  public:
-    static constexpr std::uint64_t mantissas = 1024;
-    static constexpr qsizetype decimals = 3;
-
-    ShortDecimals() {
-        for (qsizetype d = 0; d < decimals; ++d) {
-            for (std::uint64_t m = 0; m < mantissas; ++m)
-                m_values[std::size_t(d)][m] = double(m) / powers_of_ten[std::size_t(d)];
-        }
-    }
-
-    bool covers(std::uint64_t mantissa, qsizetype decimal_count) const {
-        return mantissa < mantissas && decimal_count < decimals;
-    }
-    double value(std::uint64_t mantissa, qsizetype decimal_count) const {
-        return m_values[std::size_t(decimal_count)][mantissa];
-    }
-
-  private:
-    std::array<std::array<double, mantissas>, decimals> m_values;
-};
-
-// The scores of a student line in the form the writer writes: plain ASCII,
-// each of the question_count fields spaces, an optional minus, digits with an
-// optional point and digits, spaces, then ","; after the last "," no further
-// "," and ASCII only. Such a line is one the general reading accepts, with
-// the same correctly rounded numbers. False for every other line, which the
-// general reading then judges.
-bool read_plain_student(QByteArrayView line, int question_count,
-                        const ShortDecimals& short_decimals, double* scores) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    for (int q = 0; q < question_count; ++q) {
-        while (p < end && *p == ' ')
-            ++p;
-        const char* const number = p;
-        const bool negative = p < end && *p == '-';
-        if (negative)
-            ++p;
-        const char* const digits = p;
-        std::uint64_t mantissa = 0;
-        while (p < end && is_digit(*p))
-            mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
-        if (p == digits)
-            return false;
-        qsizetype digit_count = p - digits;
-        qsizetype decimal_count = 0;
-        if (p < end && *p == '.') {
-            const char* const decimals = ++p;
-            while (p < end && is_digit(*p))
-                mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
-            decimal_count = p - decimals;
-            if (decimal_count == 0)
-                return false;
-            digit_count += decimal_count;
-        }
-        const char* const number_end = p;
-        while (p < end && *p == ' ')
-            ++p;
-        if (p == end || *p != ',')
-            return false;
-        ++p;
-        double v = 0;
-        if (digit_count <= exact_digits) {
-            if (mantissa == 0) {
-                scores[q] = 0.0; // -0 reads as 0
-                continue;
-            }
-            v = short_decimals.covers(mantissa, decimal_count)
-                    ? short_decimals.value(mantissa, decimal_count)
-                    : double(mantissa) / powers_of_ten[std::size_t(decimal_count)];
-            scores[q] = negative ? -v : v;
-            continue;
-        }
-        // Out of range (beyond the double range, or below its smallest
-        // number) is left to the general reading.
-        const std::from_chars_result parsed = std::from_chars(number, number_end, v);
-        if (parsed.ec != std::errc() || parsed.ptr != number_end)
-            return false;
-        scores[q] = v == 0 ? 0.0 : v; // -0 reads as 0
-    }
-    // The student number: ignored, but the line must still decode and hold
-    // no further field.
-    for (; p < end; ++p) {
-        if (*p == ',' || *p == '\0' || (unsigned char)(*p) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // The first steps of every reading: the course's counts, an empty file and
 // the header. The refusal, or nullopt with the header's fields in texts and
 // lines at the first student line.
@@ -336,59 +207,9 @@ qsizetype line_end_count(const char* p, const char* const end) {
     return count;
 }
 
-qsizetype line_end_count(const QByteArray& bytes) {
-    return line_end_count(bytes.constData(), bytes.constData() + bytes.size());
-}
-
-constexpr int max_threads = 8;
-
-int thread_count(const ScoreParseOptions& options) {
-    if (options.threads > 0)
-        return std::min(options.threads, max_threads);
-    return int(std::clamp(std::thread::hardware_concurrency(), 1U, unsigned(max_threads)));
-}
-
-// Runs task(0) .. task(count - 1) at once, task(0) on this thread, and
-// returns when all are done. A task whose thread cannot be started runs here
-// afterwards, as the tasks do not wait for each other. The first exception a
-// task throws, by task order, is thrown again here.
-template <typename Task> void run_tasks(int count, const Task& task) {
-    std::array<std::exception_ptr, max_threads> failures;
-    std::array<bool, max_threads> started{};
-    const auto guarded = [&](int i) {
-        try {
-            task(i);
-        } catch (...) {
-            failures[std::size_t(i)] = std::current_exception();
-        }
-    };
-    std::array<std::thread, max_threads> threads;
-    for (int i = 1; i < count; ++i) {
-        try {
-            threads[std::size_t(i)] = std::thread(guarded, i);
-            started[std::size_t(i)] = true;
-        } catch (const std::system_error&) {
-        }
-    }
-    guarded(0);
-    for (int i = 1; i < count; ++i) {
-        if (!started[std::size_t(i)])
-            guarded(i);
-    }
-    for (int i = 1; i < count; ++i) {
-        if (started[std::size_t(i)])
-            threads[std::size_t(i)].join();
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-}
-
 // Where the empty lines at the very end of the file start: every byte from
-// there on is a line end (LF, or CR before LF or at the end), as
-// LineReader::only_empty_lines_follow judges them. A line that starts there
-// or later is no student; one that starts before is.
+// there on is a line end (LF, or CR before LF or at the end). A line that
+// starts there or later is no student; one that starts before is.
 qsizetype empty_end_start(const QByteArray& bytes) {
     qsizetype i = bytes.size();
     while (i > 0) {
@@ -401,24 +222,96 @@ qsizetype empty_end_start(const QByteArray& bytes) {
     return i;
 }
 
-// How many student lines the file holds, up to student_count: the lines
-// from first on, without the empty ones at the very end. Every one of them
-// must be read, or the file is refused rather than loaded in part.
-qsizetype student_lines_held(const QByteArray& bytes, qsizetype first, int student_count) {
-    const qsizetype end = empty_end_start(bytes);
-    if (first >= end)
-        return 0;
-    const char* const data = bytes.constData();
-    return std::min<qsizetype>(student_count, 1 + line_end_count(data + first, data + end));
+// The blanks counts_as_numeric skips around a number; a line holds no LF or
+// CR.
+bool is_number_blank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-QString unread_line(int line) {
-    return QStringLiteral("第%1行：这一行的成绩没有读出，文件未导入。").arg(line);
+// What QString::trimmed removes from ASCII text.
+bool is_ascii_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// One thread's share of the student lines: those that start in
-// [begin, end), of which the first `lines` are read into rows first_row + 1
-// onwards.
+// An ASCII score as counts_as_numeric and numeric_value judge it, nullopt
+// when it is no number. std::from_chars takes the same form, apart from the
+// plus sign and the texts "inf" and "nan", and rounds correctly as strtod
+// does, so it gives the same double. Whatever it does not take outright
+// (those forms, or a value out of range) is left to the numeric rule.
+std::optional<double> ascii_score(QByteArrayView field) {
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    while (begin < end && is_number_blank(*begin))
+        ++begin;
+    while (end > begin && is_number_blank(end[-1]))
+        --end;
+    const char* const first_digit = begin < end && *begin == '-' ? begin + 1 : begin;
+    if (first_digit < end &&
+        (*first_digit == '.' || (*first_digit >= '0' && *first_digit <= '9'))) {
+        double v = 0;
+        const std::from_chars_result parsed = std::from_chars(begin, end, v);
+        if (parsed.ec == std::errc() && parsed.ptr == end)
+            return v == 0 ? 0.0 : v; // -0 reads as 0
+    }
+    const QString text = QString::fromLatin1(QByteArrayView(begin, end - begin));
+    if (!counts_as_numeric(text))
+        return std::nullopt;
+    return numeric_value(text);
+}
+
+// One student line of plain ASCII, which both encodings read as Latin-1:
+// read_student's checks and messages straight on the bytes.
+std::optional<QString> read_ascii_student(QByteArrayView line, qsizetype field_count,
+                                          int line_number, int question_count, double* scores) {
+    if (line.isEmpty())
+        return QStringLiteral("第%1行：空行，没有得分。").arg(line_number);
+    if (field_count != question_count)
+        return QStringLiteral("第%1行：有%2个得分，本课程有%3题。")
+            .arg(number(line_number), number(field_count), number(question_count));
+    const char* p = line.data();
+    for (int q = 0; q < question_count; ++q) {
+        const char* const comma = static_cast<const char*>(
+            std::memchr(p, ',', std::size_t(line.data() + line.size() - p)));
+        const QByteArrayView field(p, comma - p);
+        p = comma + 1;
+        if (const std::optional<double> score = ascii_score(field)) {
+            scores[q] = *score;
+            continue;
+        }
+        if (std::all_of(field.begin(), field.end(), is_ascii_space))
+            return QStringLiteral("第%1行：缺少第%2题的得分。")
+                .arg(number(line_number), number(q + 1));
+        return QStringLiteral("第%1行：第%2题的得分%3不是数字。")
+            .arg(number(line_number), number(q + 1), quoted(QString::fromLatin1(field)));
+    }
+    return std::nullopt;
+}
+
+// One student line's scores into scores[0..question_count-1], or the reason
+// it is refused. Lines of other text than ASCII are decoded first.
+std::optional<QString> read_student_line(QByteArrayView line, TextEncoding encoding,
+                                         int line_number, int question_count, double* scores) {
+    // One pass that the compiler can vectorise.
+    unsigned char high_bits = 0;
+    qsizetype commas = 0;
+    for (const char c : line) {
+        high_bits |= static_cast<unsigned char>(c);
+        commas += c == ',';
+    }
+    if (high_bits < 0x80)
+        return read_ascii_student(line, commas, line_number, question_count, scores);
+    const std::optional<QString> text = decode_line(line, encoding);
+    if (!text)
+        return undecodable_line(line_number);
+    std::vector<double> read;
+    if (auto error = read_student(*text, line_number, question_count, read))
+        return error;
+    std::copy(read.begin(), read.end(), scores);
+    return std::nullopt;
+}
+
+// A run of whole student lines: those that start in [begin, end), of which
+// the first `lines` are read into rows first_row + 1 onwards.
 struct Chunk {
     qsizetype begin = 0;
     qsizetype end = 0;
@@ -428,13 +321,41 @@ struct Chunk {
     int error_line = 0;
 };
 
+// Splits [first, end) at line ends into runs of about chunk_bytes.
+std::vector<Chunk> chunks_of(const QByteArray& bytes, qsizetype first, qsizetype end,
+                             qsizetype chunk_bytes) {
+    const char* const data = bytes.constData();
+    std::vector<Chunk> chunks;
+    qsizetype begin = first;
+    while (begin < end) {
+        Chunk chunk;
+        chunk.begin = begin;
+        chunk.end = end;
+        const qsizetype target = begin + std::max<qsizetype>(chunk_bytes, 1) - 1;
+        if (target < end) {
+            if (const void* found = std::memchr(data + target, '\n', std::size_t(end - target)))
+                chunk.end = static_cast<const char*>(found) - data + 1;
+        }
+        begin = chunk.end;
+        chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+// Runs work on every element, on the pool when there is more than one.
+template <typename T, typename Work> void for_each_parallel(std::vector<T>& items, Work work) {
+    if (items.size() == 1)
+        work(items.front());
+    else if (items.size() > 1)
+        QtConcurrent::blockingMap(items, work);
+}
+
 // Reads the chunk's lines into the columns, stopping at the first refused one.
-void read_chunk(const QByteArray& bytes, TextEncoding encoding, Chunk& chunk, int question_count,
-                const ShortDecimals& short_decimals, double* const* column_data) {
+void read_chunk(const QByteArray& bytes, TextEncoding encoding, int question_count,
+                const std::vector<double*>& column_data, Chunk& chunk) {
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
     std::array<double, max_full_marks> scores{};
-    std::vector<double> general;
     qsizetype pos = chunk.begin;
     for (qsizetype k = 0; k < chunk.lines; ++k) {
         const void* const found = std::memchr(data + pos, '\n', std::size_t(size - pos));
@@ -444,151 +365,16 @@ void read_chunk(const QByteArray& bytes, TextEncoding encoding, Chunk& chunk, in
             line.chop(1);
         pos = line_end + 1;
         const std::size_t row = std::size_t(chunk.first_row + k) + 1;
-        if (!read_plain_student(line, question_count, short_decimals, scores.data())) {
-            // The header is line 1.
-            const int line_number = int(row) + 1;
-            general.clear();
-            if (auto error =
-                    read_student_bytes(line, encoding, line_number, question_count, general)) {
-                chunk.error = std::move(error);
-                chunk.error_line = line_number;
-                return;
-            }
-            std::copy(general.begin(), general.end(), scores.begin());
+        const int line_number = int(row) + 1; // the header is line 1
+        if (auto error =
+                read_student_line(line, encoding, line_number, question_count, scores.data())) {
+            chunk.error = std::move(error);
+            chunk.error_line = line_number;
+            return;
         }
         for (int q = 0; q < question_count; ++q)
-            column_data[q][row] = scores[std::size_t(q)];
+            column_data[std::size_t(q)][row] = scores[std::size_t(q)];
     }
-}
-
-// The student lines from `first` on, shared out among `threads` threads at
-// line boundaries: the line ends are counted in parallel first, so that each
-// thread knows its rows and writes them straight into the columns.
-ScoreColumnsRead read_students_in_parallel(const QByteArray& bytes, TextEncoding encoding,
-                                           qsizetype first, int question_count, int student_count,
-                                           int threads, QStringList&& texts) {
-    ScoreColumnsRead read;
-    const char* const data = bytes.constData();
-    first = std::min(first, bytes.size()); // past the end when the header is the last line
-    const qsizetype end = std::max(first, empty_end_start(bytes));
-    const qsizetype length = end - first;
-
-    std::array<Chunk, max_threads> chunks;
-    qsizetype begin = first;
-    for (int i = 0; i < threads; ++i) {
-        Chunk& chunk = chunks[std::size_t(i)];
-        chunk.begin = begin;
-        chunk.end = end;
-        if (i + 1 < threads) {
-            const qsizetype target = std::max(begin, first + length / threads * (i + 1));
-            if (const void* found = std::memchr(data + target, '\n', std::size_t(end - target)))
-                chunk.end = static_cast<const char*>(found) - data + 1;
-        }
-        begin = chunk.end;
-    }
-    run_tasks(threads, [&](int i) {
-        Chunk& chunk = chunks[std::size_t(i)];
-        if (chunk.begin < chunk.end)
-            chunk.lines = 1 + line_end_count(data + chunk.begin, data + chunk.end - 1);
-    });
-
-    // Only the first student_count lines are read.
-    qsizetype students = 0;
-    for (int i = 0; i < threads; ++i) {
-        Chunk& chunk = chunks[std::size_t(i)];
-        chunk.first_row = students;
-        chunk.lines = std::min(chunk.lines, qsizetype(student_count) - students);
-        students += chunk.lines;
-    }
-
-    // Sized one column a thread, so that the first touch of their pages (most
-    // of the cost for a large class) is shared out too.
-    std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
-    const int sizers = std::min(threads, question_count);
-    run_tasks(sizers, [&](int i) {
-        for (int q = i; q < question_count; q += sizers)
-            columns[std::size_t(q)].resize(std::size_t(students) + 1); // slot 0 unused
-    });
-    std::array<double*, max_full_marks> column_data{};
-    for (int q = 0; q < question_count; ++q)
-        column_data[std::size_t(q)] = columns[std::size_t(q)].data();
-
-    const ShortDecimals short_decimals;
-    run_tasks(threads, [&](int i) {
-        read_chunk(bytes, encoding, chunks[std::size_t(i)], question_count, short_decimals,
-                   column_data.data());
-    });
-    for (int i = 0; i < threads; ++i) {
-        const Chunk& chunk = chunks[std::size_t(i)];
-        if (chunk.error) {
-            read.error = *chunk.error;
-            read.error_line = chunk.error_line;
-            return read;
-        }
-    }
-    read.ok = true;
-    read.full_mark_texts = std::move(texts);
-    read.students = int(students);
-    read.columns = std::move(columns);
-    return read;
-}
-
-// parse_score_columns on bytes whose line ends are CR LF or LF; held is set
-// to the number of student lines the file holds, up to student_count.
-ScoreColumnsRead read_score_columns(const QByteArray& bytes, int question_count, int student_count,
-                                    const ScoreParseOptions& options, qsizetype& held) {
-    ScoreColumnsRead read;
-    const auto refuse = [&read](const ScoreFileRead& refusal) {
-        read.error = refusal.error;
-        read.error_line = refusal.error_line;
-        return read;
-    };
-    LineReader lines(bytes);
-    QStringList texts;
-    if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
-        return refuse(*refusal);
-    held = student_lines_held(bytes, lines.position(), student_count);
-    const int threads = thread_count(options);
-    if (threads > 1 && bytes.size() > options.min_parallel_bytes)
-        return read_students_in_parallel(bytes, lines.encoding(), lines.position(), question_count,
-                                         student_count, threads, std::move(texts));
-
-    // Room for every line, cut to the students read at the end.
-    const std::size_t entries =
-        std::size_t(std::min<qsizetype>(student_count, line_end_count(bytes) + 1)) + 1;
-    std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
-    std::array<double*, max_full_marks> column_data{};
-    for (int q = 0; q < question_count; ++q) {
-        columns[std::size_t(q)].resize(entries); // slot 0 unused
-        column_data[std::size_t(q)] = columns[std::size_t(q)].data();
-    }
-    const ShortDecimals short_decimals;
-    std::array<double, max_full_marks> scores{};
-    std::vector<double> general;
-    std::size_t students = 0;
-    for (int k = 0; k < student_count; ++k) {
-        const std::optional<QByteArrayView> line = lines.next();
-        if (!line || (line->isEmpty() && lines.only_empty_lines_follow()))
-            break;
-        if (!read_plain_student(*line, question_count, short_decimals, scores.data())) {
-            const int line_number = k + 2;
-            general.clear();
-            if (const auto error = read_student_bytes(*line, lines.encoding(), line_number,
-                                                      question_count, general))
-                return refuse(refused(*error, line_number));
-            std::copy(general.begin(), general.end(), scores.begin());
-        }
-        ++students;
-        for (int q = 0; q < question_count; ++q)
-            column_data[std::size_t(q)][students] = scores[std::size_t(q)];
-    }
-    for (std::vector<double>& column : columns)
-        column.resize(students + 1);
-    read.ok = true;
-    read.full_mark_texts = std::move(texts);
-    read.students = int(students);
-    read.columns = std::move(columns);
-    return read;
 }
 
 } // namespace
@@ -613,51 +399,56 @@ QByteArray score_file_bytes(const QStringList& full_mark_texts,
     return encode_gb18030(text);
 }
 
-ScoreFileRead parse_score_file(const QByteArray& file_bytes, int question_count,
-                               int student_count) {
+ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int student_count) {
+    return parse_score_file(bytes, question_count, student_count, ScoreParseOptions());
+}
+
+ScoreFileRead parse_score_file(const QByteArray& file_bytes, int question_count, int student_count,
+                               const ScoreParseOptions& options) {
     const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
     LineReader lines(bytes);
-    ScoreFileRead read;
-    if (auto refusal =
-            start_reading(bytes, lines, question_count, student_count, read.data.full_mark_texts))
+    QStringList texts;
+    if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
         return *refusal;
-    const qsizetype held = student_lines_held(bytes, lines.position(), student_count);
 
-    for (int k = 0; k < student_count; ++k) {
-        const std::optional<QByteArrayView> line = lines.next();
-        // Empty lines at the very end are no students.
-        if (!line || (line->isEmpty() && lines.only_empty_lines_follow()))
-            break;
-        const int line_number = k + 2;
-        std::vector<double> scores;
-        if (const auto error =
-                read_student_bytes(*line, lines.encoding(), line_number, question_count, scores))
-            return refused(*error, line_number);
-        read.data.students.push_back(std::move(scores));
+    // Every student line up to student_count is read, or the file is refused.
+    const qsizetype first = std::min(lines.position(), bytes.size());
+    const qsizetype end = std::max(first, empty_end_start(bytes));
+    std::vector<Chunk> chunks = chunks_of(bytes, first, end, options.chunk_bytes);
+    const char* const data = bytes.constData();
+    for_each_parallel(chunks, [data](Chunk& chunk) {
+        chunk.lines = 1 + line_end_count(data + chunk.begin, data + chunk.end - 1);
+    });
+    qsizetype students = 0;
+    for (Chunk& chunk : chunks) {
+        chunk.first_row = students;
+        chunk.lines = std::min(chunk.lines, qsizetype(student_count) - students);
+        students += chunk.lines;
     }
-    if (qsizetype(read.data.students.size()) < held)
-        return refused(unread_line(int(read.data.students.size()) + 2),
-                       int(read.data.students.size()) + 2);
+
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(question_count));
+    // Sized on the pool too: the first touch of their pages is most of the
+    // cost for a large class.
+    for_each_parallel(columns, [students](std::vector<double>& column) {
+        column.resize(std::size_t(students) + 1); // slot 0 unused
+    });
+    std::vector<double*> column_data;
+    for (std::vector<double>& column : columns)
+        column_data.push_back(column.data());
+
+    const TextEncoding encoding = lines.encoding();
+    for_each_parallel(chunks, [&](Chunk& chunk) {
+        read_chunk(bytes, encoding, question_count, column_data, chunk);
+    });
+    for (const Chunk& chunk : chunks) {
+        if (chunk.error)
+            return refused(*chunk.error, chunk.error_line);
+    }
+    ScoreFileRead read;
     read.ok = true;
-    return read;
-}
-
-ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count,
-                                     int student_count) {
-    return parse_score_columns(bytes, question_count, student_count, ScoreParseOptions());
-}
-
-ScoreColumnsRead parse_score_columns(const QByteArray& file_bytes, int question_count,
-                                     int student_count, const ScoreParseOptions& options) {
-    const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
-    qsizetype held = 0;
-    ScoreColumnsRead read = read_score_columns(bytes, question_count, student_count, options, held);
-    if (read.ok && read.students < held) {
-        const int line = read.students + 2;
-        read = ScoreColumnsRead();
-        read.error = unread_line(line);
-        read.error_line = line;
-    }
+    read.data.full_mark_texts = std::move(texts);
+    read.data.students = int(students);
+    read.data.columns = std::move(columns);
     return read;
 }
 

@@ -43,9 +43,11 @@ struct ScoreFileData {
     // count as numeric and are above 0, and their total, rounded after each
     // addition, fits in 32767, so the full-mark confirmation accepts them.
     QStringList full_mark_texts;
-    // students[k][q]: the score of student k+1 on question q, in line order;
-    // at most N students, each with Q finite scores.
-    std::vector<std::vector<double>> students;
+    // The student lines read, at most N.
+    int students = 0;
+    // columns[q][i]: the finite score of student i (1 to students, in line
+    // order) on question q; element 0 is 0 and unused, as in the exam record.
+    std::vector<std::vector<double>> columns;
 };
 
 // A score file read, or the reason it was refused. A refused file gives no
@@ -57,6 +59,14 @@ struct ScoreFileRead {
     int error_line = 0; // 1 for the header; 0 when no single line is at fault
 };
 
+// How the student lines are shared out: runs of whole lines of about
+// chunk_bytes each, read on the thread pool when there is more than one. The
+// outcome is the same whatever the size; a refusal is that of the first bad
+// line.
+struct ScoreParseOptions {
+    qsizetype chunk_bytes = 1024 * 1024;
+};
+
 // Reads a score file for a course of question_count questions (1 to 10) and
 // student_count students. The file is GB18030 or UTF-8 (common/
 // text_decoding.h tells them apart). Lines may end with CR LF, LF or CR;
@@ -66,42 +76,11 @@ struct ScoreFileRead {
 // must be read, or the file is refused. Everything read is checked before
 // anything is returned.
 ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int student_count);
+ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int student_count,
+                               const ScoreParseOptions& options);
 
 // Opens the file and parses it; files over score_file_size_limit are refused.
 ScoreFileRead read_score_file(const QString& path, int question_count, int student_count);
-
-// A score file read into the exam record's layout, or the reason it was
-// refused, for classes too large for one list per student.
-struct ScoreColumnsRead {
-    bool ok = false;
-    QStringList full_mark_texts; // as ScoreFileData's
-    // columns[q][i]: the score of student i (1 to students, in line order) on
-    // question q; element 0 is 0 and unused, as in the exam record.
-    std::vector<std::vector<double>> columns;
-    int students = 0;
-    QString error;
-    int error_line = 0;
-};
-
-// parse_score_file with the scores by question: accepts and refuses exactly
-// the same files with the same messages and gives the same numbers. Student
-// lines of plain ASCII numbers are read straight from the bytes; every other
-// line takes the general reading.
-ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count,
-                                     int student_count);
-
-// How parse_score_columns may share out the student lines among threads.
-// The outcome is the same whatever they say: each thread reads a run of
-// whole lines into its rows, and a refusal is that of the first bad line.
-struct ScoreParseOptions {
-    // Files of at most this many bytes are read on the calling thread alone.
-    qsizetype min_parallel_bytes = 4 * 1024 * 1024;
-    // Threads for larger files; 0 for min(hardware threads, 8).
-    int threads = 0;
-};
-
-ScoreColumnsRead parse_score_columns(const QByteArray& bytes, int question_count, int student_count,
-                                     const ScoreParseOptions& options);
 
 // How many full marks the header holds (the ";"-ended fields after its first
 // full-width colon); nullopt when the file is empty or its first line is not

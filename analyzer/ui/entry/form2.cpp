@@ -748,20 +748,20 @@ void Form2::indata_Click() {
     sure_mf_Click();
     if (!full_marks_confirmed())
         return;
-    load_students(read.data.students);
-    if (int(read.data.students.size()) == students())
+    load_students(read.data);
+    if (read.data.students == students())
         Label5->setText(QStringLiteral("数据导入成功！"));
 }
 
-void Form2::load_students(const std::vector<std::vector<double>>& students) {
+void Form2::load_students(const ScoreFileData& read) {
     ExamState& exam = m_module.exam;
     const int q = questions();
-    const int count = int(students.size());
+    const int count = read.students;
     for (int k = 0; k < q; ++k) {
         QStringList entries;
         entries.reserve(count);
         for (int p = 1; p <= count; ++p) {
-            const double v = students[std::size_t(p - 1)][std::size_t(k)];
+            const double v = read.columns[std::size_t(k)][std::size_t(p)];
             exam.scores[std::size_t(k)][std::size_t(p)] = v;
             exam.sorted_scores[std::size_t(k)][std::size_t(p)] = v;
             entries << score_entry(p, general_text(v));

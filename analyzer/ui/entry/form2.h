@@ -17,6 +17,7 @@ class QPushButton;
 namespace quorvel {
 
 class Module1;
+struct ScoreFileData;
 
 // The score-entry window: the full marks, every student's scores with their
 // corrections, the totals list and the score file. It lives for the whole
@@ -114,7 +115,7 @@ class Form2 : public QWidget {
     bool write_score_file(const QString& path);
     QStringList header_texts() const;
     QList<QStringList> student_score_texts() const;
-    void load_students(const std::vector<std::vector<double>>& students);
+    void load_students(const ScoreFileData& read);
     void focus_score_box(int index);
     void focus_where_entry_goes_on(QWidget* held_before);
     bool has_typed_correction(int index) const;

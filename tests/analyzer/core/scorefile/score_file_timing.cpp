@@ -36,7 +36,7 @@ int main() {
         timer.restart();
         const ScoreFileRead read = parse_score_file(bytes, questions, students);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!read.ok || read.data.students.size() != size_t(students)) {
+        if (!read.ok || read.data.students != students) {
             std::fprintf(stderr, "file refused: %s\n", qPrintable(read.error));
             return 1;
         }

@@ -60,10 +60,20 @@ QByteArray gbk(const QString& text) {
 }
 
 Scores scores_of(const ScoreFileData& data) {
-    Scores scores;
-    for (const std::vector<double>& student : data.students)
-        scores.append(QList<double>(student.begin(), student.end()));
+    Scores scores(data.students);
+    for (const std::vector<double>& column : data.columns) {
+        for (int i = 1; i <= data.students; ++i)
+            scores[i - 1].append(column[std::size_t(i)]);
+    }
     return scores;
+}
+
+// The student lines one to a run, or a few to a run, so that they are read on
+// the thread pool.
+ScoreParseOptions in_runs_of(qsizetype bytes) {
+    ScoreParseOptions options;
+    options.chunk_bytes = bytes;
+    return options;
 }
 
 } // namespace
@@ -210,19 +220,15 @@ void TstScoreFile::reader() {
     QCOMPARE(read.data.full_mark_texts, full_marks);
     QCOMPARE(scores_of(read.data), scores);
 
-    // The headless reader, on one thread and on several, reads the same.
-    for (const int threads : {1, 3}) {
-        ScoreParseOptions options;
-        options.min_parallel_bytes = 0;
-        options.threads = threads;
-        const ScoreColumnsRead columns = parse_score_columns(bytes, questions, students, options);
-        QVERIFY2(columns.ok, qPrintable(columns.error));
-        QCOMPARE(columns.full_mark_texts, full_marks);
-        QCOMPARE(columns.students, scores.size());
-        for (int k = 0; k < scores.size(); ++k) {
-            for (int q = 0; q < questions; ++q)
-                QCOMPARE(columns.columns[std::size_t(q)][std::size_t(k) + 1], scores[k][q]);
-        }
+    // Read on the thread pool in runs of lines, the same.
+    for (const qsizetype run : {1, 40}) {
+        const ScoreFileRead runs = parse_score_file(bytes, questions, students, in_runs_of(run));
+        QVERIFY2(runs.ok, qPrintable(runs.error));
+        QCOMPARE(runs.data.full_mark_texts, full_marks);
+        QCOMPARE(runs.data.students, int(scores.size()));
+        for (const std::vector<double>& column : runs.data.columns)
+            QCOMPARE(column.size(), std::size_t(scores.size()) + 1);
+        QCOMPARE(scores_of(runs.data), scores);
     }
 }
 
@@ -338,16 +344,15 @@ void TstScoreFile::refused_files() {
     QCOMPARE(read.error, error);
     QCOMPARE(read.error_line, line);
     QVERIFY(read.data.full_mark_texts.isEmpty());
-    QVERIFY(read.data.students.empty());
+    QCOMPARE(read.data.students, 0);
+    QVERIFY(read.data.columns.empty());
 
-    for (const int threads : {1, 3}) {
-        ScoreParseOptions options;
-        options.min_parallel_bytes = 0;
-        options.threads = threads;
-        const ScoreColumnsRead columns = parse_score_columns(bytes, questions, 30, options);
-        QVERIFY(!columns.ok);
-        QCOMPARE(columns.error, error);
-        QCOMPARE(columns.error_line, line);
+    for (const qsizetype run : {1, 40}) {
+        const ScoreFileRead runs = parse_score_file(bytes, questions, 30, in_runs_of(run));
+        QVERIFY(!runs.ok);
+        QCOMPARE(runs.error, error);
+        QCOMPARE(runs.error_line, line);
+        QVERIFY(runs.data.columns.empty());
     }
 }
 
@@ -436,7 +441,7 @@ void TstScoreFile::size_limit() {
 
     ScoreFileRead read = read_score_file(path, 2, 30);
     QVERIFY2(read.ok, qPrintable(read.error));
-    QVERIFY(read.data.students.empty());
+    QCOMPARE(read.data.students, 0);
 
     QFile file(path);
     QVERIFY(file.resize(score_file_size_limit + 1));

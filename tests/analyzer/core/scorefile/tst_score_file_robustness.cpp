@@ -3,6 +3,7 @@
 
 #include "common/numeric.h"
 #include "common/rounding.h"
+#include "common/text_decoding.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -24,7 +25,7 @@ class TstScoreFileRobustness : public QObject {
     void harmless_changes_keep_the_data();
     void extreme_files_data();
     void extreme_files();
-    void column_reading_agrees();
+    void plain_reading_agrees();
     void parallel_reading_agrees_on_damaged_files();
     void parallel_reading_data();
     void parallel_reading();
@@ -42,7 +43,8 @@ QString broken_rule(const ScoreFileRead& read, int questions, int students) {
             return QStringLiteral("refused without a message");
         if (read.error_line < 0)
             return QStringLiteral("negative error line");
-        if (!read.data.full_mark_texts.isEmpty() || !read.data.students.empty())
+        if (!read.data.full_mark_texts.isEmpty() || read.data.students != 0 ||
+            !read.data.columns.empty())
             return QStringLiteral("refused but data given");
         return QString();
     }
@@ -59,12 +61,14 @@ QString broken_rule(const ScoreFileRead& read, int questions, int students) {
     }
     if (total > 32767)
         return QStringLiteral("total full mark %1").arg(total);
-    if (read.data.students.size() > size_t(students))
-        return QStringLiteral("%1 students").arg(read.data.students.size());
-    for (const std::vector<double>& scores : read.data.students) {
-        if (scores.size() != size_t(questions))
-            return QStringLiteral("a student with %1 scores").arg(scores.size());
-        for (double score : scores) {
+    if (read.data.students > students)
+        return QStringLiteral("%1 students").arg(read.data.students);
+    if (read.data.columns.size() != size_t(questions))
+        return QStringLiteral("%1 columns of scores").arg(read.data.columns.size());
+    for (const std::vector<double>& column : read.data.columns) {
+        if (column.size() != size_t(read.data.students) + 1)
+            return QStringLiteral("a column of %1 entries").arg(column.size());
+        for (double score : column) {
             if (!std::isfinite(score))
                 return QStringLiteral("score %1").arg(score);
         }
@@ -76,10 +80,10 @@ QByteArray shown(const QByteArray& bytes) {
     return bytes.left(200).toHex(' ');
 }
 
-std::vector<std::vector<double>> scores_by_student(const ScoreColumnsRead& read) {
-    std::vector<std::vector<double>> students(std::size_t(read.students));
-    for (const std::vector<double>& column : read.columns) {
-        for (int i = 1; i <= read.students; ++i)
+std::vector<std::vector<double>> scores_by_student(const ScoreFileData& data) {
+    std::vector<std::vector<double>> students(std::size_t(data.students));
+    for (const std::vector<double>& column : data.columns) {
+        for (int i = 1; i <= data.students; ++i)
             students[std::size_t(i - 1)].push_back(column[std::size_t(i)]);
     }
     return students;
@@ -97,41 +101,61 @@ bool same_bits(const std::vector<std::vector<double>>& a,
     return true;
 }
 
-// How the column reading differs from the general reading of the same file;
-// empty when they agree on the outcome, message, line and numbers to the bit.
-QString disagreement(const ScoreFileRead& general, const ScoreColumnsRead& columns) {
-    if (columns.ok != general.ok)
-        return QStringLiteral("ok %1, general reading %2").arg(columns.ok).arg(general.ok);
-    if (columns.error != general.error || columns.error_line != general.error_line)
-        return QStringLiteral("refused with %1 (line %2), general reading with %3 (line %4)")
-            .arg(columns.error)
-            .arg(columns.error_line)
-            .arg(general.error)
-            .arg(general.error_line);
-    if (columns.full_mark_texts != general.data.full_mark_texts)
+// How one reading of a file differs from another; empty when they agree on
+// the outcome, message, line and numbers to the bit.
+QString disagreement(const ScoreFileRead& expected, const ScoreFileRead& read) {
+    if (read.ok != expected.ok)
+        return QStringLiteral("ok %1, expected %2").arg(read.ok).arg(expected.ok);
+    if (read.error != expected.error || read.error_line != expected.error_line)
+        return QStringLiteral("refused with %1 (line %2), expected %3 (line %4)")
+            .arg(read.error)
+            .arg(read.error_line)
+            .arg(expected.error)
+            .arg(expected.error_line);
+    if (read.data.full_mark_texts != expected.data.full_mark_texts)
         return QStringLiteral("other full marks");
-    if (columns.students != int(general.data.students.size()))
-        return QStringLiteral("%1 students, general reading %2")
-            .arg(columns.students)
-            .arg(general.data.students.size());
-    if (!same_bits(scores_by_student(columns), general.data.students))
+    if (read.data.students != expected.data.students)
+        return QStringLiteral("%1 students, expected %2")
+            .arg(read.data.students)
+            .arg(expected.data.students);
+    if (!same_bits(scores_by_student(read.data), scores_by_student(expected.data)))
         return QStringLiteral("other scores");
-    if (columns.ok) {
-        for (const std::vector<double>& column : columns.columns) {
-            if (column.size() != std::size_t(columns.students) + 1)
+    if (read.ok) {
+        for (const std::vector<double>& column : read.data.columns) {
+            if (column.size() != std::size_t(read.data.students) + 1)
                 return QStringLiteral("a column of %1 entries").arg(column.size());
         }
-    } else if (!columns.columns.empty()) {
+    } else if (!read.data.columns.empty()) {
         return QStringLiteral("refused with columns");
     }
     return QString();
 }
 
-// Every file is split, however small, among this many threads.
-ScoreParseOptions split_among(int threads) {
+// The same file with every non-empty plain-ASCII student line given a
+// full-width digit after its scores, where the student number stands: the
+// reader then decodes the line and judges it as text (common/numeric) rather
+// than straight from the bytes, and must come to the same outcome.
+QByteArray with_text_reading(const QByteArray& file_bytes) {
+    const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
+    const QByteArray digit = text_file_encoding(bytes).encoding == TextEncoding::utf8
+                                 ? QByteArray("\xEF\xBC\x91")
+                                 : QByteArray("\xA3\xB1");
+    QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        QByteArray& line = lines[k];
+        const qsizetype text_end = line.endsWith('\r') ? line.size() - 1 : line.size();
+        const bool ascii = std::all_of(line.cbegin(), line.cbegin() + text_end,
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (text_end > 0 && ascii)
+            line.insert(text_end, digit);
+    }
+    return lines.join('\n');
+}
+
+// The student lines in runs of bytes / parts, read on the thread pool.
+ScoreParseOptions split_among(qsizetype bytes, int parts) {
     ScoreParseOptions options;
-    options.min_parallel_bytes = 0;
-    options.threads = threads;
+    options.chunk_bytes = std::max<qsizetype>(1, bytes / parts);
     return options;
 }
 
@@ -194,7 +218,7 @@ void TstScoreFileRobustness::harmless_changes_keep_the_data() {
                                          .arg(variant)
                                          .arg(read.error, QString::fromLatin1(shown(bytes)))));
         QCOMPARE(read.data.full_mark_texts, valid.full_marks);
-        QCOMPARE(read.data.students, valid.scores);
+        QCOMPARE(scores_by_student(read.data), valid.scores);
     }
 }
 
@@ -236,10 +260,11 @@ void TstScoreFileRobustness::extreme_files() {
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
 }
 
-// The column reading (plain lines straight from the bytes) against the
-// general reading, on valid and damaged files read for their own and for
-// other courses: the same outcome, message, line and numbers to the bit.
-void TstScoreFileRobustness::column_reading_agrees() {
+// The reading of plain lines straight from the bytes against the reading of
+// the same lines as decoded text, on valid and damaged files read for their
+// own and for other courses: the same outcome, message, line and numbers to
+// the bit.
+void TstScoreFileRobustness::plain_reading_agrees() {
     QRandomGenerator random(4711);
     QList<QByteArray> files;
     for (int variant = 0; variant < 3000; ++variant) {
@@ -265,16 +290,26 @@ void TstScoreFileRobustness::column_reading_agrees() {
           QByteArray("8,9,,"), QByteArray("- 8,9,"), QByteArray("8,9"), QByteArray("8,9,\r\r"),
           // at the edges of the looked-up short decimals
           QByteArray("1023,1024,"), QByteArray("102.3,102.4,"), QByteArray("10.23,10.24,"),
-          QByteArray("1.023,0.001,"), QByteArray("-10.23,-0.5,"), QByteArray("0001023,0.00,")})
+          QByteArray("1.023,0.001,"), QByteArray("-10.23,-0.5,"), QByteArray("0001023,0.00,"),
+          // where std::from_chars and strtod could part: range ends, halfway
+          // cases, forms that are no number
+          QByteArray("1e400,1,"), QByteArray("1e-400,-1e-400,"), QByteArray("4.9e-324,2e-324,"),
+          QByteArray("2.2250738585072011e-308,2.2250738585072014e-308,"),
+          QByteArray("1.7976931348623158e308,1.7976931348623159e308,"),
+          QByteArray("9007199254740993,9007199254740995,"),
+          QByteArray("0.30000000000000001665,1e99999999999999999999,"), QByteArray("1E5,1e+05,"),
+          QByteArray("+.5,-5.,"), QByteArray("1e,e5,"), QByteArray("inf,nan,"),
+          QByteArray("0x10,1e5.5,"), QByteArray("++5,.,")})
         files.append(header + line + "\r\n");
 
     for (qsizetype f = 0; f < files.size(); ++f) {
         const QByteArray& bytes = files[f];
         for (const int questions : {2, int(random.bounded(1, 11))}) {
             const int students = random.bounded(4) ? 40 : int(random.bounded(0, 41));
-            const ScoreFileRead general = parse_score_file(bytes, questions, students);
-            const ScoreColumnsRead columns = parse_score_columns(bytes, questions, students);
-            const QString broken = disagreement(general, columns);
+            const ScoreFileRead general =
+                parse_score_file(with_text_reading(bytes), questions, students);
+            const ScoreFileRead plain = parse_score_file(bytes, questions, students);
+            const QString broken = disagreement(general, plain);
             QVERIFY2(broken.isEmpty(),
                      qPrintable(QStringLiteral("file %1, %2 questions: %3\n%4")
                                     .arg(f)
@@ -283,8 +318,8 @@ void TstScoreFileRobustness::column_reading_agrees() {
         }
     }
 
-    // Every short decimal the column reading looks up rather than divides,
-    // and a few past them, against the general reading's conversion.
+    // Short decimals, the scores of almost every file, against the text
+    // reading's conversion.
     QByteArray decimals = header;
     int lines = 0;
     for (int digits = 0; digits <= 3; ++digits) {
@@ -295,14 +330,14 @@ void TstScoreFileRobustness::column_reading_agrees() {
             decimals += text + ",-" + text + ",\r\n";
         }
     }
-    const ScoreFileRead general = parse_score_file(decimals, 2, lines);
-    const ScoreColumnsRead columns = parse_score_columns(decimals, 2, lines);
-    QVERIFY(general.ok && columns.ok);
-    QVERIFY(same_bits(scores_by_student(columns), general.data.students));
+    const ScoreFileRead general = parse_score_file(with_text_reading(decimals), 2, lines);
+    const ScoreFileRead plain = parse_score_file(decimals, 2, lines);
+    QVERIFY(general.ok && plain.ok);
+    QVERIFY(same_bits(scores_by_student(plain.data), scores_by_student(general.data)));
 }
 
-// The column reading shared out among threads against the general reading,
-// on valid and damaged files with their bad lines, blank lines and line ends
+// The reading shared out in runs of lines on the thread pool against the
+// reading in one run, on valid and damaged files with their bad lines, blank lines and line ends
 // falling into every chunk, read in whole and cut short by the student count.
 void TstScoreFileRobustness::parallel_reading_agrees_on_damaged_files() {
     QRandomGenerator random(1213);
@@ -317,14 +352,14 @@ void TstScoreFileRobustness::parallel_reading_agrees_on_damaged_files() {
         const int questions = random.bounded(8) ? valid.questions : int(random.bounded(1, 11));
         const int students = random.bounded(2) ? valid.students : int(random.bounded(0, 41));
         const ScoreFileRead general = parse_score_file(bytes, questions, students);
-        for (const int threads : {2, 3, 5, 8}) {
-            const ScoreColumnsRead columns =
-                parse_score_columns(bytes, questions, students, split_among(threads));
-            const QString broken = disagreement(general, columns);
+        for (const int parts : {2, 3, 5, 8, 1000}) {
+            const ScoreFileRead runs =
+                parse_score_file(bytes, questions, students, split_among(bytes.size(), parts));
+            const QString broken = disagreement(general, runs);
             QVERIFY2(broken.isEmpty(),
-                     qPrintable(QStringLiteral("variant %1, %2 threads: %3\n%4")
+                     qPrintable(QStringLiteral("variant %1, %2 runs: %3\n%4")
                                     .arg(variant)
-                                    .arg(threads)
+                                    .arg(parts)
                                     .arg(broken, QString::fromLatin1(shown(bytes)))));
         }
     }
@@ -392,14 +427,14 @@ void TstScoreFileRobustness::parallel_reading_data() {
         mixed.remove(at, 1);
     QTest::newRow("CR LF and LF mixed") << mixed << 1000 << 0 << 400;
     QTest::newRow("LF only") << QByteArray(valid).replace("\r\n", "\n") << 1000 << 0 << 400;
-    QTest::newRow("fewer lines than threads") << file(lines.mid(0, 3)) << 1000 << 0 << 3;
+    QTest::newRow("fewer lines than runs") << file(lines.mid(0, 3)) << 1000 << 0 << 3;
     QTest::newRow("header only") << header << 1000 << 0 << 0;
     QTest::newRow("header without a line end") << header.chopped(2) << 1000 << 0 << 0;
     QTest::newRow("header and blank lines") << header + "\r\n\r\n" << 1000 << 0 << 0;
 }
 
-// Files of a few hundred lines, split among 2 to 8 threads: the expected
-// outcome, and the general reading's to the bit.
+// Files of a few hundred lines, split into 2 to 8 runs and into one run a
+// line: the expected outcome, and that of the reading in one run to the bit.
 void TstScoreFileRobustness::parallel_reading() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, students);
@@ -409,13 +444,13 @@ void TstScoreFileRobustness::parallel_reading() {
     QCOMPARE(general.error_line, error_line);
     QCOMPARE(general.ok, error_line == 0);
     if (general.ok)
-        QCOMPARE(int(general.data.students.size()), accepted);
-    for (int threads = 2; threads <= 8; ++threads) {
-        const ScoreColumnsRead columns =
-            parse_score_columns(bytes, 2, students, split_among(threads));
-        const QString broken = disagreement(general, columns);
+        QCOMPARE(general.data.students, accepted);
+    for (const int parts : {2, 3, 4, 5, 6, 7, 8, 100000}) {
+        const ScoreFileRead runs =
+            parse_score_file(bytes, 2, students, split_among(bytes.size(), parts));
+        const QString broken = disagreement(general, runs);
         QVERIFY2(broken.isEmpty(),
-                 qPrintable(QStringLiteral("%1 threads: %2").arg(threads).arg(broken)));
+                 qPrintable(QStringLiteral("%1 runs: %2").arg(parts).arg(broken)));
     }
 }
 

@@ -217,7 +217,7 @@ void TestEntryFormDesktop::ctrl_s_saves_and_entry_goes_on() {
     QCOMPARE(m_form->Label4->text(), QStringLiteral("您正在输入第2位学生第1题，还剩1位"));
     const ScoreFileRead read = read_score_file(path, 2, 3);
     QVERIFY(read.ok);
-    QCOMPARE(read.data.students.size(), std::size_t(1));
+    QCOMPARE(read.data.students, 1);
     QCOMPARE(m_run->boxes.texts.size(), 2); // no dialog the second time
     QCOMPARE(m_run->boxes.forced, 0);
 }

@@ -90,7 +90,7 @@ void TestForm2Robustness::damaged_files_load_or_leave_form_unchanged() {
             continue;
         }
         ++accepted;
-        const int loaded = int(expected.data.students.size());
+        const int loaded = expected.data.students;
         QCOMPARE(form.Combo1[0]->count(), loaded);
         QCOMPARE(Form2::box_colour(form.Text1[0]), Form2::confirmed_colour());
         QCOMPARE(form.analyse->isEnabled(), loaded == file.students);
@@ -98,7 +98,7 @@ void TestForm2Robustness::damaged_files_load_or_leave_form_unchanged() {
         for (int p = 1; p <= loaded; ++p)
             for (int q = 0; q < file.questions; ++q)
                 QCOMPARE(exam.scores[std::size_t(q)][std::size_t(p)],
-                         expected.data.students[std::size_t(p - 1)][std::size_t(q)]);
+                         expected.data.columns[std::size_t(q)][std::size_t(p)]);
         course.reset();
     }
     QVERIFY(accepted > 0);
