@@ -18,7 +18,6 @@
 #include <array>
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 

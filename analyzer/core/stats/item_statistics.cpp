@@ -78,17 +78,17 @@ double sum_in_order(const double* first, const double* last) {
     return sum;
 }
 
+void sort_column(std::vector<double>& column, int n) {
+    std::sort(column.data() + 1, column.data() + 1 + n);
+}
+
 // Brings the group_size lowest scores of a column (positions 1 to n) to its
 // first positions and the group_size highest to its last, each group in
 // ascending order, as a full sort leaves them. Selecting the groups and
 // sorting only those costs O(n + G log G) instead of O(n log n).
-void order_column(std::vector<double>& column, int n, int group_size, ScoreOrdering ordering) {
+void select_groups(std::vector<double>& column, int n, int group_size) {
     double* const first = column.data() + 1;
     double* const last = first + n;
-    if (ordering == ScoreOrdering::sort_columns) {
-        std::sort(first, last);
-        return;
-    }
     if (group_size == 0)
         return;
     // The groups never meet: G <= 0.27 N leaves at least one score between.
@@ -115,7 +115,7 @@ GroupSums group_sums(const std::vector<double>& column, int n, int group_size) {
     GroupSums sums;
     if (!runs) {
         std::vector<double> copy(column.begin(), column.begin() + n + 1);
-        order_column(copy, n, group_size, ScoreOrdering::select_groups_only);
+        select_groups(copy, n, group_size);
         sums.low = sum_in_order(copy.data() + 1, copy.data() + 1 + group_size);
         sums.high = sum_in_order(copy.data() + n + 1 - group_size, copy.data() + n + 1);
         return sums;
@@ -164,7 +164,7 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
     const int group_size = int(std::floor(0.27 * students));
     if (uses_sorted_scores) {
         for (int k = 0; k < q_count; ++k)
-            order_column(exam.sorted_scores[k], n, group_size, ordering);
+            sort_column(exam.sorted_scores[k], n);
     }
 
     // Discrimination from each question's own low and high groups. Without

@@ -9,10 +9,6 @@ struct ExamState;
 enum class ScoreOrdering {
     // Each column ends in ascending order.
     sort_columns,
-    // Only the low and high groups are picked out; each column ends as some
-    // permutation of its scores, in no particular order. The statistics are
-    // bit-identical to sort_columns. For large batch runs.
-    select_groups_only,
     // sorted_scores is neither read nor written and may be empty: the groups
     // are found from scores, by counting each column's distinct scores, or
     // from a copy of a column with too many. The statistics are

@@ -47,7 +47,7 @@ void restore_columns(benchmark::State& state, ExamState& exam) {
 void bench_compute_item_statistics(benchmark::State& state) {
     ExamState exam = large_class(int(state.range(0)));
     const ScoreOrdering ordering =
-        state.range(1) == 0 ? ScoreOrdering::sort_columns : ScoreOrdering::select_groups_only;
+        state.range(1) == 0 ? ScoreOrdering::sort_columns : ScoreOrdering::scores_only;
     for (auto _ : state) {
         restore_columns(state, exam);
         benchmark::DoNotOptimize(compute_item_statistics(exam, ordering));
@@ -66,9 +66,9 @@ void bench_step_by_step(benchmark::State& state) {
 
 } // namespace
 
-// Arguments: students, ordering (0 sort_columns, 1 select_groups_only).
+// Arguments: students, ordering (0 sort_columns, 1 scores_only).
 BENCHMARK(bench_compute_item_statistics)
-    ->ArgNames({"students", "select"})
+    ->ArgNames({"students", "scores_only"})
     ->Args({100000, 0})
     ->Args({100000, 1})
     ->Args({1000000, 0})

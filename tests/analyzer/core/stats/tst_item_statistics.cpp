@@ -33,15 +33,12 @@ Q_DECLARE_METATYPE(Damage)
 
 namespace {
 
-constexpr ScoreOrdering all_orderings[] = {
-    ScoreOrdering::sort_columns, ScoreOrdering::select_groups_only, ScoreOrdering::scores_only};
+constexpr ScoreOrdering all_orderings[] = {ScoreOrdering::sort_columns, ScoreOrdering::scores_only};
 
 QString ordering_name(ScoreOrdering ordering) {
     switch (ordering) {
     case ScoreOrdering::sort_columns:
         return u"sort_columns"_s;
-    case ScoreOrdering::select_groups_only:
-        return u"select_groups_only"_s;
     case ScoreOrdering::scores_only:
         return u"scores_only"_s;
     }
@@ -212,16 +209,6 @@ QString result_difference(const ExamState& a, const ExamState& b) {
     if (a.fail_count != b.fail_count)
         return QStringLiteral("fail_count %1 against %2").arg(a.fail_count).arg(b.fail_count);
     return matrix_difference(u"scores"_s, a.scores, b.scores);
-}
-
-// Each column of sorted_scores as a sorted copy: what selecting the groups
-// must keep (the same scores, in any order).
-std::vector<std::vector<double>> columns_sorted(std::vector<std::vector<double>> columns) {
-    for (std::vector<double>& column : columns) {
-        if (!column.empty())
-            std::sort(column.begin() + 1, column.end());
-    }
-    return columns;
 }
 
 // How a random class is drawn. Each question's full mark is 0 with the
@@ -507,11 +494,6 @@ void TestItemStatistics::matches_the_step_by_step_procedure() {
             case ScoreOrdering::sort_columns:
                 difference = matrix_difference(u"sorted_scores"_s, fast.sorted_scores,
                                                reference.sorted_scores);
-                break;
-            case ScoreOrdering::select_groups_only:
-                difference =
-                    matrix_difference(u"sorted_scores sorted"_s, columns_sorted(fast.sorted_scores),
-                                      reference.sorted_scores);
                 break;
             case ScoreOrdering::scores_only:
                 difference = fast.sorted_scores.empty() ? QString() : u"sorted_scores filled"_s;
