@@ -8,6 +8,14 @@
 
 namespace {
 
+// iconv rather than QStringDecoder/QStringEncoder("GB18030"): Qt 6.4 (ICU's
+// GB18030-2005) agrees on every GBK code, the euro byte 0x80 aside, but
+// not beyond them. It reads FE59 as U+E81E and A6D9 as U+E78D where glibc
+// reads U+9FB4 and U+FE10, writes U+9FB4..U+9FBB as four bytes where glibc
+// writes two, and a stateless decoder drops a cut-off four-byte sequence
+// instead of replacing it. Files written or read with those characters
+// would change.
+//
 // One iconv conversion, opened and closed per call so no state is shared.
 class Converter {
   public:

@@ -13,6 +13,11 @@ namespace quorvel {
 // the outermost object stand one to a line. Doubles and floats are written as
 // the shortest decimal that reads back as the same double or float; a number
 // that is not finite, having no JSON form, is written as null.
+//
+// Kept instead of QJsonDocument for the floats: QJsonValue holds only
+// doubles, so a float rank or median would come out as the double's text
+// ("0.10000000149011612" for 0.1f), not the float's shortest one. It would
+// also build a million students' values in memory before writing.
 class JsonWriter {
   public:
     explicit JsonWriter(std::FILE* out);
