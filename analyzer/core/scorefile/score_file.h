@@ -64,7 +64,7 @@ struct ScoreFileRead {
 // outcome is the same whatever the size; a refusal is that of the first bad
 // line.
 struct ScoreParseOptions {
-    qsizetype chunk_bytes = 1024 * 1024;
+    qsizetype chunk_bytes = 128 * 1024;
 };
 
 // Reads a score file for a course of question_count questions (1 to 10) and
