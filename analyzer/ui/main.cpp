@@ -1,3 +1,5 @@
+#include "analyzer/ui/controller/window_controller.h"
+#include "analyzer/ui/startup/form1.h"
 #include "analyzer/ui/startup/module1.h"
 #include "analyzer/ui/startup/startup.h"
 #include "platform/desktop/qt_desktop.h"
@@ -17,7 +19,8 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs;
     QtDesktop desktop;
     Module1 module(dialogs, desktop);
-    if (!start_quorvel(module))
+    WindowController windows(module);
+    if (!start_quorvel(module, *windows.course_form()))
         return 0;
     return QApplication::exec();
 }

@@ -4,9 +4,6 @@
 #include "analyzer/core/scorefile/score_file.h"
 #include "analyzer/core/stats/item_statistics.h"
 #include "analyzer/core/stats/totals_and_ranks.h"
-#include "analyzer/ui/results/form3.h"
-#include "analyzer/ui/startup/exit_cleanup.h"
-#include "analyzer/ui/startup/form1.h"
 #include "analyzer/ui/startup/module1.h"
 #include "common/number_format.h"
 #include "common/number_text.h"
@@ -380,8 +377,7 @@ void Form2::retrn_Click() {
     if (analyse->isEnabled())
         analyse->setFocus(Qt::OtherFocusReason);
     hide();
-    if (m_module.course_form)
-        m_module.course_form->show();
+    emit backRequested();
 }
 
 // --- scores -----------------------------------------------------------------
@@ -601,10 +597,7 @@ void Form2::recorrect_Click() {
 void Form2::analyse_Click() {
     if (!compute_item_statistics(m_module.exam))
         return;
-    // a new results window for every analysis
-    auto* results = new form3(m_module);
-    m_module.results_form = results;
-    results->show();
+    emit analysisRequested();
     retrn->setFocus(Qt::OtherFocusReason);
     hide();
 }
@@ -835,13 +828,9 @@ void Form2::resizeEvent(QResizeEvent* event) {
         Form_Resize();
 }
 
+// Whoever owns the windows decides whether the program may end here.
 void Form2::closeEvent(QCloseEvent* event) {
-    if (!confirm_exit(m_module)) {
-        event->ignore();
-        return;
-    }
-    exit_cleanup(m_module, m_module.course_form, this, m_module.results_form);
-    event->accept();
+    emit closeRequested(event);
 }
 
 } // namespace quorvel

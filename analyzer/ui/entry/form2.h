@@ -95,6 +95,14 @@ class Form2 : public QWidget {
     static QColor inactive_colour();
     static QColor box_colour(const QWidget* box);
 
+  signals:
+    // Back to the course form.
+    void backRequested();
+    // The item statistics are computed: the results are wanted.
+    void analysisRequested();
+    // The window is being closed; ignoring the event keeps it open.
+    void closeRequested(QCloseEvent* event);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -8,12 +8,9 @@
 #include "analyzer/core/office/report_file_name.h"
 #include "analyzer/core/stats/band_counts.h"
 #include "analyzer/core/texts/indicator_texts.h"
-#include "analyzer/ui/entry/form2.h"
 #include "analyzer/ui/results/cause_panel.h"
 #include "analyzer/ui/results/chart_picture.h"
 #include "analyzer/ui/results/toolbar_pictures.h"
-#include "analyzer/ui/startup/exit_cleanup.h"
-#include "analyzer/ui/startup/form1.h"
 #include "analyzer/ui/startup/module1.h"
 #include "common/numeric.h"
 #include "common/temp_paths.h"
@@ -563,8 +560,7 @@ bool form3::Form_KeyDown(int key) {
 }
 
 void form3::back_Click() {
-    if (m_module.entry_form)
-        m_module.entry_form->show();
+    emit backRequested();
     close();
 }
 
@@ -792,9 +788,7 @@ void form3::printout_Click() {
 }
 
 void form3::exit_Click() {
-    if (!confirm_exit(m_module))
-        return;
-    exit_cleanup(m_module, m_module.course_form, m_module.entry_form, this);
+    emit exitRequested();
 }
 
 bool form3::event(QEvent* event) {
@@ -847,8 +841,7 @@ void form3::keyPressEvent(QKeyEvent* event) {
 
 void form3::closeEvent(QCloseEvent* event) {
     m_module.desktop.set_menu_colour(m_module.exam.saved_menu_color);
-    if (!m_module.cleanup_done && m_module.entry_form)
-        m_module.entry_form->show();
+    emit closed();
     remove_temp_pictures();
     event->accept();
 }

@@ -113,6 +113,13 @@ class form3 : public QMainWindow {
     void Check2_Click();
     void exit_Click();
 
+  signals:
+    // Back to the entry form.
+    void backRequested();
+    void exitRequested();
+    // The window closed, on its own or because the program ends.
+    void closed();
+
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

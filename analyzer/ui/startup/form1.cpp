@@ -1,9 +1,6 @@
 #include "analyzer/ui/startup/form1.h"
 
-#include "analyzer/ui/entry/form2.h"
-#include "analyzer/ui/results/form3.h"
 #include "analyzer/ui/startup/button_pictures.h"
-#include "analyzer/ui/startup/exit_cleanup.h"
 #include "analyzer/ui/startup/module1.h"
 #include "common/numeric.h"
 #include "platform/desktop/desktop.h"
@@ -178,8 +175,6 @@ void Form1::Form_Load() {
     m_strip_left = form_width;
     Timer1->start();
     Timer2->start();
-
-    m_module.entry_form = new Form2(m_module);
 }
 
 void Form1::Form_Activate() {
@@ -301,7 +296,7 @@ void Form1::confirm() {
          MessageIcon::information, MessageButtons::yes_no, 1});
     if (answer != MessageAnswer::yes)
         return;
-    m_module.entry_form->show();
+    emit courseConfirmed();
     set_counts_locked(true);
     hide();
 }
@@ -323,14 +318,7 @@ void Form1::open_manual() {
 }
 
 void Form1::exit_program() {
-    if (!confirm_exit(m_module))
-        return;
-    m_module.desktop.clear_own_clipboard();
-    for (QWidget* form :
-         {static_cast<QWidget*>(m_module.entry_form.data()),
-          static_cast<QWidget*>(m_module.results_form.data()), static_cast<QWidget*>(this)})
-        if (form)
-            form->close();
+    emit exitRequested();
 }
 
 void Form1::focus_box(int index) {
@@ -376,13 +364,9 @@ void Form1::showEvent(QShowEvent* event) {
         Form_Activate();
 }
 
+// Whoever owns the windows decides whether the program may end here.
 void Form1::closeEvent(QCloseEvent* event) {
-    if (!confirm_exit(m_module)) {
-        event->ignore();
-        return;
-    }
-    exit_cleanup(m_module, this, m_module.entry_form, m_module.results_form);
-    event->accept();
+    emit closeRequested(event);
 }
 
 } // namespace quorvel

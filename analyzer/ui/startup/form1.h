@@ -48,6 +48,13 @@ class Form1 : public QWidget {
     // Left edge of the scrolling strip, in twips.
     double strip_left() const { return m_strip_left; }
 
+  signals:
+    // The teacher confirmed the counts: the entry form is wanted.
+    void courseConfirmed();
+    void exitRequested();
+    // The window is being closed; ignoring the event keeps it open.
+    void closeRequested(QCloseEvent* event);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,9 +1,5 @@
 #include "analyzer/ui/startup/module1.h"
 
-#include "analyzer/ui/entry/form2.h"
-#include "analyzer/ui/results/form3.h"
-#include "analyzer/ui/startup/form1.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -24,12 +20,6 @@ Module1::Module1(Dialogs& dialogs_, Desktop& desktop_)
     : dialogs(dialogs_), desktop(desktop_), program_folder(QCoreApplication::applicationDirPath()),
       program_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
       end_program([] { QCoreApplication::quit(); }) {}
-
-Module1::~Module1() {
-    delete results_form.data();
-    delete entry_form.data();
-    delete course_form.data();
-}
 
 QString Module1::default_workbook_path(int index) const {
     return program_folder +

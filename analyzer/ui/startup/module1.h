@@ -3,7 +3,6 @@
 #include "analyzer/core/state/exam_state.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -15,22 +14,17 @@ class Desktop;
 
 namespace quorvel {
 
-class Form1;
-class Form2;
-class form3;
-
 // Size and modification time of a file as this program wrote it.
 struct FileStamp {
     qint64 size = -1;
     QDateTime modified;
 };
 
-// The module of shared procedures: owns the exam record, reaches the
-// platform services and the three windows.
+// The module of shared procedures: owns the exam record and reaches the
+// platform services.
 class Module1 {
   public:
     Module1(Dialogs& dialogs, Desktop& desktop);
-    ~Module1();
     Module1(const Module1&) = delete;
     Module1& operator=(const Module1&) = delete;
 
@@ -43,10 +37,6 @@ class Module1 {
     QString program_name;
     // Ends the program once no window remains.
     std::function<void()> end_program;
-
-    QPointer<Form1> course_form;
-    QPointer<Form2> entry_form;
-    QPointer<form3> results_form;
 
     // The grade workbook (0) and the chart workbook (1): "book1.xlsx" and
     // "book2.xlsx" in the program's folder, or the name this copy wrote

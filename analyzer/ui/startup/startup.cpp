@@ -1,6 +1,5 @@
 #include "analyzer/ui/startup/startup.h"
 
-#include "analyzer/ui/startup/form1.h"
 #include "analyzer/ui/startup/module1.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
@@ -8,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace quorvel {
 
@@ -20,8 +20,7 @@ bool template_present(const QString& folder) {
 
 } // namespace
 
-bool start_quorvel(Module1& module) {
-    module.course_form = new Form1(module);
+bool start_quorvel(Module1& module, QWidget& course_form) {
     module.exam.saved_menu_color = module.desktop.menu_colour();
     module.exam.app_path = installation_folder_from_registry();
     if (!template_present(module.exam.app_path)) {
@@ -31,7 +30,7 @@ bool start_quorvel(Module1& module) {
             MessageIcon::information, QStringLiteral("文件丢失"));
         return false;
     }
-    module.course_form->show();
+    course_form.show();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyzer/ui/controller/window_controller.h"
 #include "analyzer/ui/startup/module1.h"
 #include "platform/desktop/fake_desktop.h"
 #include "platform/dialogs/qt_dialogs.h"
@@ -31,7 +32,15 @@ struct DesktopFixture {
     QtDialogs dialogs;
     FakeDesktop desktop;
     std::unique_ptr<Module1> module;
+    // After the module, so that the windows go first.
+    std::unique_ptr<WindowController> windows;
     ModalKeys boxes;
+
+    // The course form and the entry form, hidden, as the program makes them.
+    WindowController& open_windows() {
+        windows = std::make_unique<WindowController>(*module);
+        return *windows;
+    }
 
     static bool show_active(QWidget* window) {
         window->show();

@@ -19,8 +19,7 @@ class TestCourseFormDesktop : public QObject {
 
 void TestCourseFormDesktop::typing_after_too_many_questions_replaces_the_count() {
     DesktopFixture run;
-    auto* form = new Form1(*run.module);
-    run.module->course_form = form;
+    Form1* form = run.open_windows().course_form();
     QVERIFY(DesktopFixture::show_active(form));
     QTRY_VERIFY_WITH_TIMEOUT(form->Text1[0]->hasFocus(), 5000);
 
@@ -42,8 +41,6 @@ void TestCourseFormDesktop::typing_after_too_many_questions_replaces_the_count()
     DesktopFixture::type(form, QStringLiteral("9"));
     QCOMPARE(form->Text1[2]->text(), QStringLiteral("9"));
     QCOMPARE(run.boxes.forced, 0);
-    delete run.module->entry_form;
-    delete form;
 }
 
 QUORVEL_DESKTOP_TEST_MAIN(TestCourseFormDesktop)

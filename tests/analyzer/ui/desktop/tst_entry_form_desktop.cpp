@@ -43,10 +43,6 @@ class TestEntryFormDesktop : public QObject {
 };
 
 void TestEntryFormDesktop::cleanup() {
-    if (m_run) {
-        delete m_run->module->entry_form;
-        delete m_run->module->course_form;
-    }
     m_run.reset();
     m_form = nullptr;
 }
@@ -57,8 +53,7 @@ Form2* TestEntryFormDesktop::start_entry(int questions, int students) {
     module.exam.question_count = questions;
     module.exam.student_count = students;
     module.exam.class_name = QStringLiteral("数学2301");
-    module.course_form = new Form1(module);
-    m_form = module.entry_form;
+    m_form = m_run->open_windows().entry_form();
     if (!DesktopFixture::show_active(m_form))
         return nullptr;
     return m_form;

@@ -77,7 +77,6 @@ form3* TestResultsWindowDesktop::open_results(const QString& course) {
     if (!compute_item_statistics(exam))
         return nullptr;
     m_form = new form3(*m_module);
-    m_module->results_form = m_form;
     if (!DesktopFixture::show_active(m_form))
         return nullptr;
     return m_form;

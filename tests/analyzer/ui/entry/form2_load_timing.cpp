@@ -41,8 +41,7 @@ int main(int argc, char* argv[]) {
         Module1& module = *fixture.module;
         module.exam.question_count = questions;
         module.exam.student_count = students;
-        module.course_form = new Form1(module);
-        Form2* form = module.entry_form;
+        Form2* form = fixture.open_windows().entry_form();
         FormFixture::show_active(form);
         const QString path = fixture.folder.filePath(QStringLiteral("10000.txt"));
         QFile file(path);

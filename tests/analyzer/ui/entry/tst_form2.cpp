@@ -1,6 +1,6 @@
 #include "analyzer/core/scorefile/score_file.h"
+#include "analyzer/ui/controller/exit_cleanup.h"
 #include "analyzer/ui/entry/form2.h"
-#include "analyzer/ui/startup/exit_cleanup.h"
 #include "analyzer/ui/startup/form1.h"
 #include "common/gbk_codec.h"
 #include "tests/analyzer/ui/startup/form_fixture.h"
@@ -81,8 +81,7 @@ Form2* TestForm2::start_entry(int questions, int students) {
     module.exam.question_count = questions;
     module.exam.student_count = students;
     module.exam.class_name = QStringLiteral("数学2301");
-    module.course_form = new Form1(module);
-    m_form = module.entry_form;
+    m_form = m_fixture->open_windows().entry_form();
     if (!FormFixture::show_active(m_form))
         return nullptr;
     return m_form;
@@ -434,7 +433,7 @@ void TestForm2::correction() {
     QCOMPARE(exam.totals[2], stored + 25);
     QVERIFY(box->currentText().isEmpty());
     QCOMPARE(m_form->List1->item(1)->text().left(2), QStringLiteral("02"));
-    QVERIFY(m_fixture->module->entry_form->scores_unsaved());
+    QVERIFY(m_fixture->windows->entry_form()->scores_unsaved());
 }
 
 void TestForm2::reactivation_keeps_everything() {
@@ -445,7 +444,7 @@ void TestForm2::reactivation_keeps_everything() {
     QCOMPARE(FormFixture::focused(), m_form->analyse);
     m_form->retrn_Click();
     QVERIFY(!m_form->isVisible());
-    QWidget* course_form = m_fixture->module->course_form;
+    QWidget* course_form = m_fixture->windows->course_form();
     QVERIFY(course_form->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(course_form));
     course_form->hide(); // confirmed again

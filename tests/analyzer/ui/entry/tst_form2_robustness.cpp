@@ -32,8 +32,7 @@ struct Course {
         Module1& module = *fixture.module;
         module.exam.question_count = questions;
         module.exam.student_count = students;
-        module.course_form = new Form1(module);
-        form = module.entry_form;
+        form = fixture.open_windows().entry_form();
         form->Form_Activate();
     }
     FormFixture fixture;

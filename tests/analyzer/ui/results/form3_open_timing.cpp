@@ -34,8 +34,7 @@ int main(int argc, char* argv[]) {
                 exam.scores[std::size_t(q)][std::size_t(s)] =
                     exam.sorted_scores[std::size_t(q)][std::size_t(s)] = (s * 7 + q * 3) % 12;
         refresh_totals_and_ranks(exam);
-        fixture.module->course_form = new Form1(*fixture.module);
-        Form2* entry = fixture.module->entry_form;
+        Form2* entry = fixture.open_windows().entry_form();
         entry->show();
         QCoreApplication::processEvents();
 
@@ -43,7 +42,7 @@ int main(int argc, char* argv[]) {
         timer.start();
         entry->analyse_Click();
         QCoreApplication::processEvents();
-        form3* results = fixture.module->results_form;
+        form3* results = fixture.windows->results_form();
         if (!results || !results->Picture1->drawn() || !results->Picture2->drawn())
             return 1;
         times << timer.elapsed();

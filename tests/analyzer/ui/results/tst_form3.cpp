@@ -92,8 +92,8 @@ void TestForm3::init() {
     module.exam.question_count = 3;
     module.exam.student_count = 5;
     module.exam.saved_menu_color = 0x00C8D0D4;
-    module.course_form = new Form1(module);
-    module.entry_form->Form_Activate();
+    Form2* entry = m_fixture->open_windows().entry_form();
+    entry->Form_Activate();
     const QString path = m_fixture->folder.filePath(QStringLiteral("class.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -101,8 +101,8 @@ void TestForm3::init() {
                                 class_scores));
     file.close();
     m_fixture->dialogs.queue_text(path);
-    module.entry_form->indata_Click();
-    QVERIFY(module.entry_form->analyse->isEnabled());
+    entry->indata_Click();
+    QVERIFY(entry->analyse->isEnabled());
     m_fixture->dialogs.clear();
 }
 
@@ -112,10 +112,10 @@ void TestForm3::cleanup() {
 }
 
 form3* TestForm3::open_results() {
-    Form2* entry = m_fixture->module->entry_form;
+    Form2* entry = m_fixture->windows->entry_form();
     entry->show();
     entry->analyse_Click();
-    m_form = m_fixture->module->results_form;
+    m_form = m_fixture->windows->results_form();
     return m_form;
 }
 
@@ -159,7 +159,7 @@ void TestForm3::load_fills_the_window() {
     QCOMPARE(m_form->zbcolor, 0x00FF0000u);
     QCOMPARE(m_form->tianchong, 5.0);
     QCOMPARE(m_form->Picture4[3]->toolTip(), QStringLiteral("图象颜色"));
-    QVERIFY(!m_fixture->module->entry_form->isVisible());
+    QVERIFY(!m_fixture->windows->entry_form()->isVisible());
 }
 
 void TestForm3::charts_are_drawn_and_count_bands() {
@@ -305,7 +305,7 @@ void TestForm3::keys_back_and_exit() {
     QTest::keyClick(m_form, Qt::Key(key), Qt::ShiftModifier);
     QTRY_VERIFY(window.isNull()); // closed and deleted
     QCOMPARE(m_fixture->program_ends, ends ? 1 : 0);
-    QCOMPARE(m_fixture->module->entry_form->isVisible(), !ends);
+    QCOMPARE(m_fixture->windows->entry_form()->isVisible(), !ends);
     QVERIFY(!QFile::exists(picture_folder + QStringLiteral("/频数分布.bmp")));
     // the exit leaves no private folder behind, not even an empty one
     QCOMPARE(QFileInfo::exists(picture_folder), !ends);
@@ -323,11 +323,11 @@ void TestForm3::closing_restores_menu_colour_and_deletes_pictures() {
     QCOMPARE(m_fixture->desktop.current_menu_colour, 0x00C8D0D4u);
     QVERIFY(!QFile::exists(report_picture_path()));
     QVERIFY(!QFile::exists(chart_picture_path()));
-    QVERIFY(m_fixture->module->entry_form->isVisible());
+    QVERIFY(m_fixture->windows->entry_form()->isVisible());
 }
 
 void TestForm3::analyse_opens_a_new_window_each_time() {
-    Form2* entry = m_fixture->module->entry_form;
+    Form2* entry = m_fixture->windows->entry_form();
     QVERIFY(open_results());
     QPointer<form3> first = m_form;
     QVERIFY(first->isVisible());
@@ -340,7 +340,7 @@ void TestForm3::analyse_opens_a_new_window_each_time() {
     entry->Form_Activate();
     QVERIFY(!m_fixture->module->exam.difficulty[0].is_set());
     entry->analyse_Click();
-    QVERIFY(m_fixture->module->results_form);
+    QVERIFY(m_fixture->windows->results_form());
     QVERIFY(m_fixture->module->exam.difficulty[0].is_set());
 }
 
@@ -487,7 +487,7 @@ void TestForm3::report_without_template_closes_the_window() {
     QCOMPARE(shown[0].title, QStringLiteral("保存失败"));
     QVERIFY(shown[0].text.contains(QStringLiteral("Quorvel表.docx")));
     QTRY_VERIFY(window.isNull());
-    QVERIFY(m_fixture->module->entry_form->isVisible());
+    QVERIFY(m_fixture->windows->entry_form()->isVisible());
     QVERIFY(!QFile::exists(m_fixture->folder.filePath(QStringLiteral("r.docx"))));
 }
 
@@ -633,7 +633,7 @@ void TestForm3::grade_workbook_made_once_beside_foreign_one() {
     other.write("not ours");
     other.close();
 
-    Form2* entry = module.entry_form;
+    Form2* entry = m_fixture->windows->entry_form();
     QVERIFY(entry->Command1->isVisibleTo(entry));
     entry->Command1_Click();
     const QString ours = module.program_folder + QStringLiteral("/book1 (2).xlsx");
@@ -655,7 +655,7 @@ void TestForm3::grade_workbook_made_once_beside_foreign_one() {
     m_fixture->dialogs.clear();
 
     m_fixture->dialogs.queue_answer(MessageAnswer::no); // the loaded scores need no saving
-    m_fixture->module->course_form->close();
+    m_fixture->windows->course_form()->close();
     QCOMPARE(m_fixture->program_ends, 1);
     QVERIFY(!QFile::exists(ours));
     QVERIFY(QFile::exists(foreign));

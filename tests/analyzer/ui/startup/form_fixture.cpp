@@ -12,6 +12,11 @@ FormFixture::FormFixture() : module(std::make_unique<Module1>(dialogs, desktop))
     module->end_program = [this] { ++program_ends; };
 }
 
+WindowController& FormFixture::open_windows() {
+    windows = std::make_unique<WindowController>(*module);
+    return *windows;
+}
+
 bool FormFixture::show_active(QWidget* window) {
     window->show();
     window->activateWindow();

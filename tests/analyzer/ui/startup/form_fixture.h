@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyzer/ui/controller/window_controller.h"
 #include "analyzer/ui/startup/module1.h"
 #include "platform/desktop/fake_desktop.h"
 #include "platform/dialogs/fake_dialogs.h"
@@ -19,7 +20,12 @@ struct FormFixture {
     FakeDialogs dialogs;
     FakeDesktop desktop;
     std::unique_ptr<Module1> module;
+    // After the module, so that the windows go first.
+    std::unique_ptr<WindowController> windows;
     int program_ends = 0;
+
+    // The course form and the entry form, hidden, as the program makes them.
+    WindowController& open_windows();
 
     // Shows the window and waits until it is active, so focus works.
     static bool show_active(QWidget* window);

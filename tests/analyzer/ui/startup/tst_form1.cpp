@@ -1,5 +1,5 @@
+#include "analyzer/ui/controller/exit_cleanup.h"
 #include "analyzer/ui/entry/form2.h"
-#include "analyzer/ui/startup/exit_cleanup.h"
 #include "analyzer/ui/startup/form1.h"
 #include "form_fixture.h"
 #include "platform/widgets/twips.h"
@@ -56,8 +56,7 @@ class TestForm1 : public QObject {
 
 void TestForm1::init() {
     m_fixture = std::make_unique<FormFixture>();
-    m_form = new Form1(*m_fixture->module);
-    m_fixture->module->course_form = m_form;
+    m_form = m_fixture->open_windows().course_form();
     QVERIFY(FormFixture::show_active(m_form));
 }
 
@@ -81,8 +80,8 @@ void TestForm1::load_fills_labels() {
              QStringLiteral("%1年%2月").arg(today.year()).arg(today.month()));
     QCOMPARE(m_form->Label4[1]->text(), QString::number(today.day()));
     QVERIFY(QTime::fromString(m_form->Label4[3]->text(), QStringLiteral("hh:mm:ss")).isValid());
-    QVERIFY(m_fixture->module->entry_form);
-    QVERIFY(!m_fixture->module->entry_form->isVisible());
+    QVERIFY(m_fixture->windows->entry_form());
+    QVERIFY(!m_fixture->windows->entry_form()->isVisible());
     QCOMPARE(FormFixture::focused(), m_form->Text1[0]);
 }
 
@@ -253,7 +252,7 @@ void TestForm1::confirm_asks_and_shows_entry_form() {
     QCOMPARE(exam.exam_time, typed[5]);
     QCOMPARE(exam.question_count, 9.0);
     QCOMPARE(exam.student_count, 45.0);
-    QVERIFY(m_fixture->module->entry_form->isVisible());
+    QVERIFY(m_fixture->windows->entry_form()->isVisible());
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_form->counts_locked());
     QVERIFY(m_form->Text1[2]->isReadOnly() && m_form->Text1[3]->isReadOnly());
@@ -267,15 +266,15 @@ void TestForm1::confirm_answered_no_changes_nothing_visible() {
     confirm_counts(QStringLiteral("3"), QStringLiteral("20"));
     QCOMPARE(m_fixture->dialogs.messages().size(), 1);
     QVERIFY(m_form->isVisible());
-    QVERIFY(!m_fixture->module->entry_form->isVisible());
+    QVERIFY(!m_fixture->windows->entry_form()->isVisible());
     QVERIFY(!m_form->counts_locked());
 }
 
 void TestForm1::locked_counts_report_every_key() {
     m_fixture->dialogs.queue_answer(MessageAnswer::yes);
     confirm_counts(QStringLiteral("3"), QStringLiteral("20"));
-    QVERIFY(QTest::qWaitForWindowActive(m_fixture->module->entry_form));
-    m_fixture->module->entry_form->hide(); // back to the course form
+    QVERIFY(QTest::qWaitForWindowActive(m_fixture->windows->entry_form()));
+    m_fixture->windows->entry_form()->hide(); // back to the course form
     QVERIFY(FormFixture::show_active(m_form));
     m_fixture->dialogs.clear();
 
@@ -378,12 +377,12 @@ void TestForm1::exit_button_clears_clipboard_and_closes_all() {
     m_fixture->desktop.current_menu_colour = 0x00FF8000; // changed meanwhile
     m_fixture->dialogs.queue_answer(MessageAnswer::yes);
     confirm_counts(QStringLiteral("2"), QStringLiteral("5"));
-    QVERIFY(module.entry_form->isVisible());
+    QVERIFY(m_fixture->windows->entry_form()->isVisible());
 
     m_form->Command1_Click(3);
     QCOMPARE(m_fixture->desktop.clipboard_clears, 1);
     QCOMPARE(m_fixture->desktop.current_menu_colour, 0x00C0C0C0u);
-    QVERIFY(!module.entry_form->isVisible());
+    QVERIFY(!m_fixture->windows->entry_form()->isVisible());
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_fixture->program_ends, 1);
     QVERIFY(module.cleanup_done);
@@ -391,13 +390,13 @@ void TestForm1::exit_button_clears_clipboard_and_closes_all() {
 
 void TestForm1::second_cleanup_does_nothing() {
     Module1& module = *m_fixture->module;
-    exit_cleanup(module, m_form, module.entry_form, nullptr);
+    exit_cleanup(module, m_form, m_fixture->windows->entry_form(), nullptr);
     QCOMPARE(m_fixture->desktop.menu_colour_sets, 1);
     QFile file(module.workbook_path(0));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     module.note_workbook_written(0);
-    exit_cleanup(module, m_form, module.entry_form, nullptr);
+    exit_cleanup(module, m_form, m_fixture->windows->entry_form(), nullptr);
     QCOMPARE(m_fixture->desktop.menu_colour_sets, 1);
     QCOMPARE(m_fixture->program_ends, 1);
     QVERIFY(QFile::exists(module.workbook_path(0)));

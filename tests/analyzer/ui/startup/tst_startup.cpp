@@ -57,13 +57,14 @@ void TestStartup::template_check() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
-    QCOMPARE(start_quorvel(*fixture.module), starts);
+    WindowController& windows = fixture.open_windows();
+    QCOMPARE(start_quorvel(*fixture.module, *windows.course_form()), starts);
     Module1& module = *fixture.module;
     QCOMPARE(module.exam.saved_menu_color, 0x00D4D0C8u);
-    QVERIFY(module.course_form);
-    QVERIFY(module.entry_form);
-    QVERIFY(!module.entry_form->isVisible());
-    QCOMPARE(module.course_form->isVisible(), starts);
+    QVERIFY(windows.course_form());
+    QVERIFY(windows.entry_form());
+    QVERIFY(!windows.entry_form()->isVisible());
+    QCOMPARE(windows.course_form()->isVisible(), starts);
     if (starts) {
         QCOMPARE(module.exam.app_path, folder);
         QVERIFY(fixture.dialogs.calls.isEmpty());
@@ -87,13 +88,14 @@ void TestStartup::closing_entry_form_runs_cleanup() {
     QFile file(fixture.folder.path() + QStringLiteral("/Quorvel表.docx"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(write_registry_value(QStringLiteral("path"), fixture.folder.path()));
-    QVERIFY(start_quorvel(*fixture.module));
+    WindowController& windows = fixture.open_windows();
+    QVERIFY(start_quorvel(*fixture.module, *windows.course_form()));
     Module1& module = *fixture.module;
-    module.course_form->hide();
-    module.entry_form->show();
-    module.entry_form->close();
+    windows.course_form()->hide();
+    windows.entry_form()->show();
+    windows.entry_form()->close();
     QVERIFY(module.cleanup_done);
-    QVERIFY(!module.course_form->isVisible());
+    QVERIFY(!windows.course_form()->isVisible());
     QCOMPARE(fixture.program_ends, 1);
     QCOMPARE(fixture.desktop.menu_colour_sets, 1);
 }

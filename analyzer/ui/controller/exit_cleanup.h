@@ -4,6 +4,7 @@ class QWidget;
 
 namespace quorvel {
 
+class Form2;
 class Module1;
 
 // Ends the run: deletes the workbooks this copy made (while unchanged since),
@@ -15,6 +16,6 @@ void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
 // Asked before the program ends: when scores were entered, loaded or
 // corrected and not saved since, offers to save them. False when the
 // teacher stays (cancelled, or the save did not succeed).
-bool confirm_exit(Module1& module);
+bool confirm_exit(Module1& module, Form2* entry);
 
 } // namespace quorvel

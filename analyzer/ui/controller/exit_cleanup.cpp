@@ -1,4 +1,4 @@
-#include "analyzer/ui/startup/exit_cleanup.h"
+#include "analyzer/ui/controller/exit_cleanup.h"
 
 #include "analyzer/ui/entry/form2.h"
 #include "analyzer/ui/startup/module1.h"
@@ -35,10 +35,9 @@ void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
         module.end_program();
 }
 
-bool confirm_exit(Module1& module) {
+bool confirm_exit(Module1& module, Form2* entry) {
     if (module.exit_confirmed || module.cleanup_done)
         return true;
-    Form2* entry = module.entry_form;
     if (entry && entry->scores_unsaved()) {
         const MessageAnswer answer = module.dialogs.message_box(
             {QStringLiteral("退出"), QStringLiteral("成绩数据尚未保存，是否保存？"),
