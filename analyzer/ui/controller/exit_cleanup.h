@@ -9,7 +9,7 @@ class Module1;
 
 // Ends the run: deletes the workbooks this copy made (while unchanged since),
 // restores the menu colour, closes the three windows and ends the program.
-// Whichever window starts the closing calls it; later calls do nothing.
+// Runs once, for whichever window starts the closing; later calls do nothing.
 void exit_cleanup(Module1& module, QWidget* course_form, QWidget* entry_form,
                   QWidget* results_form);
 

@@ -35,6 +35,8 @@ class WindowController : public QObject {
     void open_results_form();
     void exit_from_course_form();
     void exit_from_results_form();
+    // The course form or the entry form is closing: the program ends with it,
+    // unless the teacher stays.
     void close_main_window(QCloseEvent* event);
     void show_entry_form();
 
