@@ -275,12 +275,12 @@ int run_analyse(const AnalyseOptions& options, std::FILE* out, std::FILE* err) {
     const auto report = [err](const QString& message) {
         std::fprintf(err, "quorvel-cli: %s\n", message.toUtf8().constData());
     };
-    ScoreFileBytes file = read_score_file_bytes(options.score_file, analyse_file_size_limit);
-    if (!file.ok) {
-        report(file.error);
+    Result<QByteArray> file = read_score_file_bytes(options.score_file, analyse_file_size_limit);
+    if (!file.ok()) {
+        report(file.error());
         return analyse_refused;
     }
-    ClassAnalysis analysis = analyse_score_file_bytes(std::move(file.bytes), options.students);
+    ClassAnalysis analysis = analyse_score_file_bytes(std::move(file).value(), options.students);
     if (!analysis.ok) {
         report(analysis.error);
         return analyse_refused;

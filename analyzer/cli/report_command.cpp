@@ -158,14 +158,14 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     };
 
     // Everything that is read comes first, so that a refused input writes nothing.
-    ScoreFileBytes file =
+    Result<QByteArray> file =
         read_score_file_bytes(options.analysis.score_file, analyse_file_size_limit);
-    if (!file.ok) {
-        report(file.error);
+    if (!file.ok()) {
+        report(file.error());
         return analyse_refused;
     }
     ClassAnalysis analysis =
-        analyse_score_file_bytes(std::move(file.bytes), options.analysis.students);
+        analyse_score_file_bytes(std::move(file).value(), options.analysis.students);
     if (!analysis.ok) {
         report(analysis.error);
         return analyse_refused;
@@ -176,12 +176,13 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     exam.teacher = options.analysis.teacher;
     exam.exam_time = options.analysis.exam_time;
     if (!options.cause_file.isEmpty()) {
-        const CauseFileRead cause = read_cause_file(options.cause_file);
-        if (!cause.ok) {
-            report(QStringLiteral("未能读取原因分析“%1”：%2").arg(options.cause_file, cause.error));
+        const Result<QString> cause = read_cause_file(options.cause_file);
+        if (!cause.ok()) {
+            report(
+                QStringLiteral("未能读取原因分析“%1”：%2").arg(options.cause_file, cause.error()));
             return analyse_refused;
         }
-        exam.cause_text = cause.text;
+        exam.cause_text = cause.value();
     }
     const TemplateFound found = find_template(options.template_file);
     if (found.path.isEmpty()) {

@@ -149,8 +149,8 @@ void TestWriterFaults::add_text_file_cases() {
     const QByteArray score_bytes = score_file_bytes({u"10"_s, u"8"_s, u"20"_s, u"5"_s}, students);
     m_cases["score file"] = {
         {text_target(u"成绩.txt"_s, score_bytes)}, [score_bytes](const QString& folder) {
-            const ScoreFileSaved saved = save_score_file(folder + u"/成绩.txt"_s, score_bytes);
-            return said(saved.ok, saved.error);
+            const Status saved = save_score_file(folder + u"/成绩.txt"_s, score_bytes);
+            return said(saved.ok(), saved.error());
         }};
 
     QString cause_text;
@@ -163,8 +163,8 @@ void TestWriterFaults::add_text_file_cases() {
               return differs(test_files::contents(path), had_old ? old_content + entry : entry);
           }}},
         [cause_text](const QString& folder) {
-            const CauseFileSaved saved = append_cause_file(folder + u"/原因.txt"_s, cause_text);
-            return said(saved.ok, saved.error);
+            const Status saved = append_cause_file(folder + u"/原因.txt"_s, cause_text);
+            return said(saved.ok(), saved.error());
         }};
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/result.h"
+
 namespace quorvel {
 
 // The cause file: GB18030 text to which every save appends the whole cause
@@ -14,20 +16,9 @@ namespace quorvel {
 // kilobytes.
 inline constexpr qint64 cause_file_size_limit = 16 * 1024 * 1024;
 
-// A cause file read, or the reason it could not be.
-struct CauseFileRead {
-    bool ok = false;
-    QString text;  // every byte decoded; undecodable bytes become U+FFFD
-    QString error; // for the user
-};
-
-CauseFileRead read_cause_file(const QString& path);
-
-// The outcome of a save; error is the reason for the user.
-struct CauseFileSaved {
-    bool ok = false;
-    QString error;
-};
+// The file's whole text, every byte decoded (undecodable bytes become
+// U+FFFD), or the reason for the user that it could not be read.
+Result<QString> read_cause_file(const QString& path);
 
 // The bytes one save appends: the text and CR LF in GB18030.
 QByteArray cause_file_entry(const QString& text);
@@ -35,7 +26,8 @@ QByteArray cause_file_entry(const QString& text);
 // Appends the text and CR LF to the file, creating it when missing. The old
 // contents and the new text are written as the file's whole new content, so
 // a failed save leaves the file as it was; a link at the path is replaced by
-// the new file, its target never written.
-CauseFileSaved append_cause_file(const QString& path, const QString& text);
+// the new file, its target never written. The error is the reason for the
+// user.
+Status append_cause_file(const QString& path, const QString& text);
 
 } // namespace quorvel

@@ -462,21 +462,16 @@ std::optional<int> score_file_full_mark_count(const QByteArray& bytes) {
     return int(std::min<qsizetype>(full_mark_part(*header).count(u';'), INT_MAX));
 }
 
-ScoreFileBytes read_score_file_bytes(const QString& path, qint64 size_limit) {
-    ScoreFileBytes read;
+Result<QByteArray> read_score_file_bytes(const QString& path, qint64 size_limit) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        read.error = QStringLiteral("无法打开文件：") + read_failure_reason(path);
-        return read;
-    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failure(QStringLiteral("无法打开文件：") + read_failure_reason(path));
     const QString too_large = QStringLiteral("文件太大，不是成绩文件。");
     // The size is only a hint, 0 for devices and pipes; reading stops one
     // byte past the limit whatever it says.
     const qint64 size_hint = file.size();
-    if (size_hint > size_limit) {
-        read.error = too_large;
-        return read;
-    }
+    if (size_hint > size_limit)
+        return failure(too_large);
     QByteArray bytes;
     bytes.reserve(qsizetype(size_hint + 1));
     constexpr qint64 chunk = 1024 * 1024;
@@ -490,33 +485,29 @@ ScoreFileBytes read_score_file_bytes(const QString& path, qint64 size_limit) {
             break;
         bytes.resize(have + qsizetype(want));
         const qint64 got = file.read(bytes.data() + have, want);
-        if (got < 0) {
-            read.error = QStringLiteral("无法打开文件：读取时出错。");
-            return read;
-        }
+        if (got < 0)
+            return failure(QStringLiteral("无法打开文件：读取时出错。"));
         bytes.resize(have + qsizetype(got));
         if (got == 0)
             break;
     }
-    if (bytes.size() > size_limit) {
-        read.error = too_large;
-        return read;
-    }
-    read.ok = true;
-    read.bytes = std::move(bytes);
-    return read;
+    if (bytes.size() > size_limit)
+        return failure(too_large);
+    return success(std::move(bytes));
 }
 
 ScoreFileRead read_score_file(const QString& path, int question_count, int student_count) {
-    const ScoreFileBytes file = read_score_file_bytes(path, score_file_size_limit);
-    if (!file.ok)
-        return refused(file.error, 0);
-    return parse_score_file(file.bytes, question_count, student_count);
+    const Result<QByteArray> file = read_score_file_bytes(path, score_file_size_limit);
+    if (!file.ok())
+        return refused(file.error(), 0);
+    return parse_score_file(file.value(), question_count, student_count);
 }
 
-ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes) {
+Status save_score_file(const QString& path, const QByteArray& bytes) {
     const WholeFileWrite written = write_whole_file(path, bytes);
-    return {written.ok, written.reason};
+    if (!written.ok)
+        return failure(written.reason);
+    return success();
 }
 
 } // namespace quorvel

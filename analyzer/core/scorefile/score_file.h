@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/result.h"
+
 #include <optional>
 #include <vector>
 
@@ -87,25 +89,13 @@ ScoreFileRead read_score_file(const QString& path, int question_count, int stude
 // GB18030 text.
 std::optional<int> score_file_full_mark_count(const QByteArray& bytes);
 
-// A file's bytes for reading, or why they cannot be had.
-struct ScoreFileBytes {
-    bool ok = false;
-    QByteArray bytes;
-    QString error;
-};
-
 // Reads the whole file, refusing one larger than size_limit bytes; the
 // messages are those of read_score_file.
-ScoreFileBytes read_score_file_bytes(const QString& path, qint64 size_limit);
-
-// The outcome of a save; error is the reason for the user.
-struct ScoreFileSaved {
-    bool ok = false;
-    QString error;
-};
+Result<QByteArray> read_score_file_bytes(const QString& path, qint64 size_limit);
 
 // Writes the bytes as the file's whole new content; a failed save leaves the
 // previous file as it was, and a link at the path is replaced, not followed.
-ScoreFileSaved save_score_file(const QString& path, const QByteArray& bytes);
+// The error is the reason for the user.
+Status save_score_file(const QString& path, const QByteArray& bytes);
 
 } // namespace quorvel

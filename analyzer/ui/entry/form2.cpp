@@ -655,12 +655,12 @@ QList<QStringList> Form2::student_score_texts() const {
 }
 
 bool Form2::write_score_file(const QString& path) {
-    const ScoreFileSaved saved =
+    const Status saved =
         save_score_file(path, score_file_bytes(header_texts(), student_score_texts()));
-    if (!saved.ok) {
+    if (!saved.ok()) {
         QApplication::restoreOverrideCursor();
         m_module.dialogs.show_message(
-            QStringLiteral("成绩未能保存到“%1”：%2").arg(path, saved.error),
+            QStringLiteral("成绩未能保存到“%1”：%2").arg(path, saved.error()),
             MessageIcon::exclamation, QStringLiteral("保存失败"));
         return false;
     }

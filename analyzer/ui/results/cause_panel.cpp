@@ -289,15 +289,15 @@ void CausePanel::Command1_Click() {
     const std::optional<QString> chosen = m_dialogs.open_file(request);
     if (!chosen)
         return;
-    const CauseFileRead read = read_cause_file(*chosen);
-    if (!read.ok) {
-        m_dialogs.show_message(QStringLiteral("未能导入“%1”：%2").arg(*chosen, read.error),
+    const Result<QString> read = read_cause_file(*chosen);
+    if (!read.ok()) {
+        m_dialogs.show_message(QStringLiteral("未能导入“%1”：%2").arg(*chosen, read.error()),
                                MessageIcon::exclamation, QStringLiteral("导入失败"));
         return;
     }
     QTextCursor end(Text2->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(read.text);
+    end.insertText(read.value());
 }
 
 void CausePanel::savecause_Click() {
@@ -311,10 +311,10 @@ void CausePanel::savecause_Click() {
     const std::optional<QString> chosen = m_dialogs.save_file(request);
     if (!chosen)
         return;
-    const CauseFileSaved saved = append_cause_file(*chosen, cause_text_of_Text2());
-    if (!saved.ok)
+    const Status saved = append_cause_file(*chosen, cause_text_of_Text2());
+    if (!saved.ok())
         m_dialogs.show_message(
-            QStringLiteral("原因分析未能保存到“%1”：%2").arg(*chosen, saved.error),
+            QStringLiteral("原因分析未能保存到“%1”：%2").arg(*chosen, saved.error()),
             MessageIcon::exclamation, QStringLiteral("保存失败"));
 }
 

@@ -59,8 +59,8 @@ void TstCauseFile::saves_append_with_crlf() {
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("高一原因分析.txt"));
 
-    QVERIFY(append_cause_file(path, QStringLiteral("试题")).ok);
-    QVERIFY(append_cause_file(path, QStringLiteral("原因")).ok);
+    QVERIFY(append_cause_file(path, QStringLiteral("试题")).ok());
+    QVERIFY(append_cause_file(path, QStringLiteral("原因")).ok());
     // 试题 CR LF 原因 CR LF in code page 936
     QCOMPARE(contents(path), QByteArray::fromHex("CAD4CCE20D0AD4ADD2F20D0A"));
     QCOMPARE(file_names(folder.path()), QStringList{QStringLiteral("高一原因分析.txt")});
@@ -75,7 +75,7 @@ void TstCauseFile::save_keeps_old_bytes_unchanged() {
     const QByteArray old_bytes = QByteArray::fromHex("CAFF00D4") + noise(3 * 1024 * 1024 + 7);
     write_file(path, old_bytes);
 
-    QVERIFY(append_cause_file(path, QStringLiteral("试题")).ok);
+    QVERIFY(append_cause_file(path, QStringLiteral("试题")).ok());
     QCOMPARE(contents(path), old_bytes + QByteArray::fromHex("CAD4CCE20D0A"));
 }
 
@@ -95,10 +95,10 @@ void TstCauseFile::round_trip() {
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("原因.txt"));
 
-    QVERIFY(append_cause_file(path, text).ok);
-    const CauseFileRead read = read_cause_file(path);
-    QVERIFY(read.ok);
-    QCOMPARE(read.text, text + QStringLiteral("\r\n"));
+    QVERIFY(append_cause_file(path, text).ok());
+    const Result<QString> read = read_cause_file(path);
+    QVERIFY(read.ok());
+    QCOMPARE(read.value(), text + QStringLiteral("\r\n"));
 }
 
 void TstCauseFile::import_any_bytes_data() {
@@ -129,13 +129,13 @@ void TstCauseFile::import_any_bytes() {
     const QString path = folder.filePath(QStringLiteral("in.txt"));
     write_file(path, bytes);
 
-    const CauseFileRead read = read_cause_file(path);
-    QVERIFY(read.ok);
-    QVERIFY(read.error.isEmpty());
+    const Result<QString> read = read_cause_file(path);
+    QVERIFY(read.ok());
+    QVERIFY(read.error().isEmpty());
     if (!text.isEmpty() || bytes.isEmpty())
-        QCOMPARE(read.text, text);
+        QCOMPARE(read.value(), text);
     else
-        QVERIFY(read.text.contains(QChar(QChar::ReplacementCharacter)));
+        QVERIFY(read.value().contains(QChar(QChar::ReplacementCharacter)));
 }
 
 void TstCauseFile::import_size_limit() {
@@ -143,15 +143,14 @@ void TstCauseFile::import_size_limit() {
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("big.txt"));
     write_file(path, QByteArray(cause_file_size_limit, 'a'));
-    const CauseFileRead at_limit = read_cause_file(path);
-    QVERIFY(at_limit.ok);
-    QCOMPARE(at_limit.text.size(), cause_file_size_limit);
+    const Result<QString> at_limit = read_cause_file(path);
+    QVERIFY(at_limit.ok());
+    QCOMPARE(at_limit.value().size(), cause_file_size_limit);
 
     write_file(path, QByteArray(cause_file_size_limit + 1, 'a'));
-    const CauseFileRead over = read_cause_file(path);
-    QVERIFY(!over.ok);
-    QVERIFY(over.text.isEmpty());
-    QCOMPARE(over.error, QStringLiteral("文件超过16 MB，不是原因分析文件。"));
+    const Result<QString> over = read_cause_file(path);
+    QVERIFY(!over.ok());
+    QCOMPARE(over.error(), QStringLiteral("文件超过16 MB，不是原因分析文件。"));
 }
 
 void TstCauseFile::read_failures_data() {
@@ -170,9 +169,10 @@ void TstCauseFile::read_failures() {
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
 
-    const CauseFileRead read = read_cause_file(name.isEmpty() ? QString() : folder.filePath(name));
-    QVERIFY(!read.ok);
-    QCOMPARE(read.error, error);
+    const Result<QString> read =
+        read_cause_file(name.isEmpty() ? QString() : folder.filePath(name));
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), error);
 }
 
 void TstCauseFile::save_failures_data() {
@@ -202,9 +202,9 @@ void TstCauseFile::save_failures() {
     const QStringList before = file_names(folder.path());
 
     const QString path = name.isEmpty() ? QString() : folder.filePath(name);
-    const CauseFileSaved saved = append_cause_file(path, QStringLiteral("新的分析"));
-    QVERIFY(!saved.ok);
-    QCOMPARE(saved.error, error);
+    const Status saved = append_cause_file(path, QStringLiteral("新的分析"));
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error(), error);
     QCOMPARE(file_names(folder.path()), before);
     QCOMPARE(contents(folder.filePath(QStringLiteral("old.txt"))), old_bytes);
     QVERIFY(file_names(folder.filePath(QStringLiteral("folder"))).isEmpty());
@@ -225,12 +225,12 @@ void TstCauseFile::failed_write_keeps_the_old_file() {
     rlimit small = saved_limit;
     small.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CauseFileSaved saved = append_cause_file(path, QString(1000, QChar(0x9898)));
+    const Status saved = append_cause_file(path, QString(1000, QChar(0x9898)));
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
     std::signal(SIGXFSZ, saved_handler);
 
-    QVERIFY(!saved.ok);
-    QVERIFY(!saved.error.isEmpty());
+    QVERIFY(!saved.ok());
+    QVERIFY(!saved.error().isEmpty());
     QCOMPARE(contents(path), old_bytes);
     QCOMPARE(file_names(folder.path()), QStringList{QStringLiteral("原因.txt")});
 }
@@ -246,8 +246,8 @@ void TstCauseFile::save_replaces_a_link() {
     const QString path = folder.filePath(QStringLiteral("原因.txt"));
     QVERIFY(QFile::link(elsewhere, path));
 
-    const CauseFileSaved saved = append_cause_file(path, QStringLiteral("试题"));
-    QVERIFY2(saved.ok, qPrintable(saved.error));
+    const Status saved = append_cause_file(path, QStringLiteral("试题"));
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
     QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(contents(path), old_bytes + QByteArray::fromHex("CAD4CCE20D0A"));
     QCOMPARE(contents(elsewhere), old_bytes);

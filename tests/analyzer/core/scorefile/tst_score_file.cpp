@@ -458,14 +458,14 @@ void TstScoreFile::save_writes_and_replaces() {
     const QByteArray first = score_file_bytes({"10", "20"}, {{"8", "15"}});
     const QByteArray second = score_file_bytes({"10", "20"}, {{"8", "15"}, {"10", "20"}});
 
-    ScoreFileSaved saved = save_score_file(path, second);
-    QVERIFY2(saved.ok, qPrintable(saved.error));
+    Status saved = save_score_file(path, second);
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
     QCOMPARE(contents(path), second);
 
     // A shorter file replaces a longer one completely.
     saved = save_score_file(path, first);
-    QVERIFY2(saved.ok, qPrintable(saved.error));
-    QCOMPARE(saved.error, QString());
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
+    QCOMPARE(saved.error(), QString());
     QCOMPARE(contents(path), first);
     QCOMPARE(file_names(folder.path()), QStringList{QStringLiteral("成绩.txt")});
 }
@@ -498,9 +498,9 @@ void TstScoreFile::save_failures() {
     const QStringList before = file_names(folder.path());
 
     const QString path = name.isEmpty() ? QString() : folder.filePath(name);
-    const ScoreFileSaved saved = save_score_file(path, score_file_bytes({"10"}, {{"9"}}));
-    QVERIFY(!saved.ok);
-    QCOMPARE(saved.error, error);
+    const Status saved = save_score_file(path, score_file_bytes({"10"}, {{"9"}}));
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error(), error);
     QCOMPARE(file_names(folder.path()), before);
     QCOMPARE(contents(folder.filePath(QStringLiteral("old.txt"))), old_bytes);
     QVERIFY(file_names(folder.filePath(QStringLiteral("folder"))).isEmpty());
@@ -534,12 +534,12 @@ void TstScoreFile::failed_write_keeps_the_old_file() {
     rlimit small = saved_limit;
     small.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ScoreFileSaved saved = save_score_file(path, new_bytes);
+    const Status saved = save_score_file(path, new_bytes);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
     std::signal(SIGXFSZ, saved_handler);
 
-    QVERIFY(!saved.ok);
-    QVERIFY(!saved.error.isEmpty());
+    QVERIFY(!saved.ok());
+    QVERIFY(!saved.error().isEmpty());
     QCOMPARE(contents(path), old_bytes);
     QCOMPARE(file_names(folder.path()), QStringList{QStringLiteral("成绩.txt")});
 }
@@ -554,8 +554,8 @@ void TstScoreFile::save_replaces_a_link() {
     QVERIFY(QFile::link(elsewhere, path));
 
     const QByteArray bytes = score_file_bytes({"10"}, {{"8"}});
-    const ScoreFileSaved saved = save_score_file(path, bytes);
-    QVERIFY2(saved.ok, qPrintable(saved.error));
+    const Status saved = save_score_file(path, bytes);
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
     QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(contents(path), bytes);
     QCOMPARE(contents(elsewhere), QByteArray("keep"));
