@@ -114,23 +114,16 @@ QString write_error_reason(int error_number, const QString& path, qint64 size) {
     }
 }
 
-WholeFileWrite write_whole_file(const QString& path, const QByteArray& bytes, FileMode mode) {
-    WholeFileWrite result;
-    if (path.isEmpty()) {
-        result.reason = QStringLiteral("没有文件名。");
-        return result;
-    }
-    if (target_is_folder(path)) {
-        result.reason = QStringLiteral("已有同名的文件夹。");
-        return result;
-    }
+Status write_whole_file(const QString& path, const QByteArray& bytes, FileMode mode) {
+    if (path.isEmpty())
+        return failure(QStringLiteral("没有文件名。"));
+    if (target_is_folder(path))
+        return failure(QStringLiteral("已有同名的文件夹。"));
     const mode_t file_mode = mode_for(path, mode);
     QString temporary;
     const int fd = make_temporary(path, temporary);
-    if (fd < 0) {
-        result.reason = write_error_reason(errno, path, bytes.size());
-        return result;
-    }
+    if (fd < 0)
+        return failure(write_error_reason(errno, path, bytes.size()));
     const char* data = bytes.constData();
     qint64 left = bytes.size();
     int error_number = 0;
@@ -158,12 +151,10 @@ WholeFileWrite write_whole_file(const QString& path, const QByteArray& bytes, Fi
         error_number = errno;
     if (error_number != 0) {
         ::unlink(local_path(temporary).constData());
-        result.reason = write_error_reason(error_number, path, bytes.size());
-        return result;
+        return failure(write_error_reason(error_number, path, bytes.size()));
     }
     sync_folder(path);
-    result.ok = true;
-    return result;
+    return success();
 }
 
 PendingFile::PendingFile(const QString& target_path, FileMode mode)
@@ -199,12 +190,9 @@ QString PendingFile::failure_reason(qint64 expected_size) const {
     return found;
 }
 
-WholeFileWrite PendingFile::commit(Target target) {
-    WholeFileWrite result;
-    if (m_temporary.isEmpty()) {
-        result.reason = m_reason;
-        return result;
-    }
+Status PendingFile::commit(Target target) {
+    if (m_temporary.isEmpty())
+        return failure(m_reason);
     const QByteArray temporary = local_path(m_temporary);
     const mode_t file_mode = mode_for(m_target, m_mode);
     int error_number = 0;
@@ -223,16 +211,11 @@ WholeFileWrite PendingFile::commit(Target target) {
         else if (::rename(temporary.constData(), local_path(m_target).constData()) != 0)
             error_number = errno;
     }
-    if (error_number == EEXIST && target == Target::keep_existing) {
-        result.reason = QStringLiteral("已有同名的文件。");
-        return result;
-    }
-    if (error_number != 0) {
-        result.reason = write_error_reason(error_number, m_target, QFileInfo(m_temporary).size());
-        return result;
-    }
+    if (error_number == EEXIST && target == Target::keep_existing)
+        return failure(QStringLiteral("已有同名的文件。"));
+    if (error_number != 0)
+        return failure(write_error_reason(error_number, m_target, QFileInfo(m_temporary).size()));
     m_temporary.clear();
     sync_folder(m_target);
-    result.ok = true;
-    return result;
+    return success();
 }

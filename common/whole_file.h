@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/result.h"
+
 // Every file either program writes goes through here. Qt 6.4's QSaveFile
 // reports success when its last flush fails (a full disk, a size limit), and
 // libxlsxwriter misses short writes of its own, so neither is trusted: the
@@ -12,15 +14,11 @@
 
 enum class FileMode { Normal, Executable };
 
-struct WholeFileWrite {
-    bool ok = false;
-    QString reason; // why it failed, in the program's language ("磁盘空间不足。")
-};
-
 // Writes bytes as the whole new content of path. On failure the target keeps
-// its old content (or stays absent) and no temporary file is left.
-WholeFileWrite write_whole_file(const QString& path, const QByteArray& bytes,
-                                FileMode mode = FileMode::Normal);
+// its old content (or stays absent) and no temporary file is left; the error
+// says why in the program's language ("磁盘空间不足。").
+Status write_whole_file(const QString& path, const QByteArray& bytes,
+                        FileMode mode = FileMode::Normal);
 
 // For writers that insist on a file name of their own (libxlsxwriter): a
 // fresh temporary file beside the target for the writer to fill; commit()
@@ -39,7 +37,7 @@ class PendingFile {
     // Target::keep_existing a file already at the target's name is left alone
     // and the commit fails ("已有同名的文件。").
     enum class Target { replace, keep_existing };
-    WholeFileWrite commit(Target target = Target::replace);
+    Status commit(Target target = Target::replace);
     // Why the temporary file could not be made, or the writer's failure
     // explained from the disk (a full disk reads "磁盘空间不足。").
     QString reason() const { return m_reason; }

@@ -111,18 +111,18 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
                 QStringLiteral("安装程序缺少文件“%1”，请重新获取安装程序。").arg(file.file_name);
             return result;
         }
-        const WholeFileWrite write = write_whole_file(
+        const Status write = write_whole_file(
             path, source.readAll(), file.executable ? FileMode::Executable : FileMode::Normal);
-        if (!write.ok) {
-            result.message = write_failure(path, write.reason);
+        if (!write.ok()) {
+            result.message = write_failure(path, write.error());
             return result;
         }
         written(path);
     }
     const QString icon_path = path_in_folder(folder, icon_file_name);
-    const WholeFileWrite icon_write = write_whole_file(icon_path, icon_png());
-    if (!icon_write.ok) {
-        result.message = write_failure(icon_path, icon_write.reason);
+    const Status icon_write = write_whole_file(icon_path, icon_png());
+    if (!icon_write.ok()) {
+        result.message = write_failure(icon_path, icon_write.error());
         return result;
     }
     written(icon_path);
@@ -136,11 +136,11 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
             return result;
         }
         // A launcher on the desktop must be executable to be started from there.
-        const WholeFileWrite entry_write =
+        const Status entry_write =
             write_whole_file(entry_path, desktop_entry_text(folder).toUtf8(), FileMode::Executable);
-        if (!entry_write.ok) {
+        if (!entry_write.ok()) {
             result.message = QStringLiteral("无法在桌面上建立快捷方式“%1”：%2安装没有完成。")
-                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.reason);
+                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.error());
             return result;
         }
         written(entry_path);
@@ -149,13 +149,13 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
     if (!request.applications_folder.isEmpty()) {
         const QString entry_path =
             path_in_folder(request.applications_folder, desktop_entry_file_name);
-        const WholeFileWrite entry_write =
+        const Status entry_write =
             QDir().mkpath(request.applications_folder)
                 ? write_whole_file(entry_path, desktop_entry_text(folder).toUtf8())
-                : WholeFileWrite{false, QStringLiteral("菜单文件夹不能创建。")};
-        if (!entry_write.ok) {
+                : Status(failure(QStringLiteral("菜单文件夹不能创建。")));
+        if (!entry_write.ok()) {
             result.message = QStringLiteral("无法在应用程序菜单中建立“%1”：%2安装没有完成。")
-                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.reason);
+                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.error());
             return result;
         }
         written(entry_path);

@@ -18,8 +18,8 @@ PrintResult print_to_file(const QString& pdf_path, QPrinter& printer, const Prin
         QFile source(pdf_path);
         if (!source.open(QIODevice::ReadOnly))
             return PrintResult{false, QStringLiteral("无法读取要打印的文档：%1").arg(pdf_path)};
-        const WholeFileWrite written = write_whole_file(target, source.readAll());
-        return PrintResult{written.ok, written.reason};
+        const Status written = write_whole_file(target, source.readAll());
+        return PrintResult{written.ok(), written.error()};
     }
     PendingFile pending(target);
     if (pending.temporary_path().isEmpty())
@@ -29,8 +29,8 @@ PrintResult print_to_file(const QString& pdf_path, QPrinter& printer, const Prin
     printer.setOutputFileName(target);
     if (!result.ok)
         return result;
-    const WholeFileWrite committed = pending.commit();
-    return PrintResult{committed.ok, committed.reason};
+    const Status committed = pending.commit();
+    return PrintResult{committed.ok(), committed.error()};
 }
 
 } // namespace

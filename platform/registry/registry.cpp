@@ -34,7 +34,7 @@ bool change_store(const std::function<void(QSettings&)>& change) {
     const QString copy_path = work.filePath(QStringLiteral("copy.conf"));
     QFile old(store);
     if (old.exists() &&
-        !(old.open(QIODevice::ReadOnly) && write_whole_file(copy_path, old.readAll()).ok))
+        !(old.open(QIODevice::ReadOnly) && write_whole_file(copy_path, old.readAll()).ok()))
         return false;
     QVariantMap expected;
     {
@@ -51,7 +51,7 @@ bool change_store(const std::function<void(QSettings&)>& change) {
         return false;
     const QByteArray bytes = written.readAll();
     const QString check_path = work.filePath(QStringLiteral("check.conf"));
-    if (!write_whole_file(check_path, bytes).ok)
+    if (!write_whole_file(check_path, bytes).ok())
         return false;
     const QSettings check(check_path, QSettings::IniFormat);
     if (check.status() != QSettings::NoError || check.allKeys().size() != expected.size())
@@ -59,7 +59,7 @@ bool change_store(const std::function<void(QSettings&)>& change) {
     for (auto value = expected.cbegin(); value != expected.cend(); ++value)
         if (check.value(value.key()) != value.value())
             return false;
-    return QDir().mkpath(QFileInfo(store).absolutePath()) && write_whole_file(store, bytes).ok;
+    return QDir().mkpath(QFileInfo(store).absolutePath()) && write_whole_file(store, bytes).ok();
 }
 
 } // namespace

@@ -186,9 +186,9 @@ QString save_bitmap(const QImage& image, const QString& path) {
     if (!image.save(&buffer, "BMP"))
         return QStringLiteral("无法写入图片 %1（图片无法编码）")
             .arg(QDir::toNativeSeparators(path));
-    const WholeFileWrite written = write_whole_file(path, bytes);
-    if (!written.ok)
+    const Status written = write_whole_file(path, bytes);
+    if (!written.ok())
         return QStringLiteral("无法写入图片 %1（%2）")
-            .arg(QDir::toNativeSeparators(path), written.reason);
+            .arg(QDir::toNativeSeparators(path), written.error());
     return {};
 }

@@ -384,11 +384,11 @@ WorkbookSave WorkbookWriter::save(const QString& path) const {
     if (!reads_back_whole(pending.temporary_path()))
         return failure(
             QStringLiteral("无法保存文件 %1（%2）").arg(shown, pending.failure_reason(0)));
-    const WholeFileWrite committed = pending.commit(PendingFile::Target::keep_existing);
-    if (!committed.ok) {
+    const Status committed = pending.commit(PendingFile::Target::keep_existing);
+    if (!committed.ok()) {
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             return failure(QStringLiteral("文件 %1 已存在，不会覆盖它").arg(shown));
-        return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, committed.reason));
+        return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, committed.error()));
     }
     return {true, {}};
 }

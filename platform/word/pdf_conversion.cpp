@@ -24,10 +24,6 @@ QString find_office_suite() {
     return {};
 }
 
-PdfConversion failure(const QString& error) {
-    return PdfConversion{false, QString(), error};
-}
-
 QString process_output(QProcess& process) {
     const QString output =
         QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput())
@@ -41,8 +37,8 @@ bool office_suite_available() {
     return !find_office_suite().isEmpty();
 }
 
-PdfConversion convert_to_pdf(const QString& document_path, const QString& output_folder,
-                             int timeout_ms) {
+Result<QString> convert_to_pdf(const QString& document_path, const QString& output_folder,
+                               int timeout_ms) {
     const QFileInfo document(document_path);
     if (!document.isFile())
         return failure(QStringLiteral("要转换的文档不存在：%1").arg(document_path));
@@ -110,8 +106,8 @@ PdfConversion convert_to_pdf(const QString& document_path, const QString& output
     const QByteArray pdf = converted.readAll();
 
     const QString pdf_path = QDir(output_folder).absoluteFilePath(pdf_name);
-    const WholeFileWrite written = write_whole_file(pdf_path, pdf);
-    if (!written.ok)
-        return failure(QStringLiteral("无法写入 %1：%2").arg(pdf_path, written.reason));
-    return PdfConversion{true, pdf_path, QString()};
+    const Status written = write_whole_file(pdf_path, pdf);
+    if (!written.ok())
+        return failure(QStringLiteral("无法写入 %1：%2").arg(pdf_path, written.error()));
+    return success(pdf_path);
 }

@@ -2,12 +2,7 @@
 
 #include <QString>
 
-// Result of turning a document into PDF with the office suite.
-struct PdfConversion {
-    bool ok = false;
-    QString pdf_path;
-    QString error;
-};
+#include "common/result.h"
 
 // True when LibreOffice ("soffice") can be found on the PATH.
 bool office_suite_available();
@@ -16,5 +11,6 @@ bool office_suite_available();
 // document's base name with ".pdf". LibreOffice runs with a private, throw-away
 // profile, so it neither touches the user's profile nor meets a running copy.
 // The PDF appears completely or not at all; a PDF of that name is replaced.
-PdfConversion convert_to_pdf(const QString& document_path, const QString& output_folder,
-                             int timeout_ms = 120000);
+// The value is the PDF's path.
+Result<QString> convert_to_pdf(const QString& document_path, const QString& output_folder,
+                               int timeout_ms = 120000);

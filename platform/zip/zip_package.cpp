@@ -236,9 +236,9 @@ bool ZipPackage::save(const QString& path) {
     const QByteArray bytes = zip_data();
     if (bytes.isEmpty())
         return false;
-    const WholeFileWrite written = write_whole_file(path, bytes);
-    if (!written.ok) {
-        m_error = QStringLiteral("无法写入 %1：%2").arg(path, written.reason);
+    const Status written = write_whole_file(path, bytes);
+    if (!written.ok()) {
+        m_error = QStringLiteral("无法写入 %1：%2").arg(path, written.error());
         return false;
     }
     return true;

@@ -24,8 +24,8 @@ int write_under_size_limit(const QString& path, const QByteArray& bytes, rlim_t 
         signal(SIGXFSZ, SIG_IGN);
         const rlimit size_limit{limit, limit};
         setrlimit(RLIMIT_FSIZE, &size_limit);
-        const WholeFileWrite written = write_whole_file(path, bytes);
-        _exit(written.ok ? 0 : written.reason == QStringLiteral("磁盘空间不足。") ? 1 : 2);
+        const Status written = write_whole_file(path, bytes);
+        _exit(written.ok() ? 0 : written.error() == QStringLiteral("磁盘空间不足。") ? 1 : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -95,7 +95,7 @@ void WholeFileTest::link_at_target_is_replaced_not_followed() {
     const QString link = dir.filePath(QStringLiteral("频数分布.bmp"));
     write_file(victim, "keep me");
     QVERIFY(QFile::link(victim, link));
-    QVERIFY(write_whole_file(link, "new").ok);
+    QVERIFY(write_whole_file(link, "new").ok());
     QCOMPARE(contents(victim), QByteArray("keep me"));
     QVERIFY(!QFileInfo(link).isSymLink());
     QCOMPARE(contents(link), QByteArray("new"));
@@ -105,25 +105,25 @@ void WholeFileTest::folder_at_target_is_refused() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("book1.xlsx"));
     QVERIFY(QDir().mkdir(folder));
-    const WholeFileWrite written = write_whole_file(folder, "x");
-    QVERIFY(!written.ok);
-    QCOMPARE(written.reason, QStringLiteral("已有同名的文件夹。"));
+    const Status written = write_whole_file(folder, "x");
+    QVERIFY(!written.ok());
+    QCOMPARE(written.error(), QStringLiteral("已有同名的文件夹。"));
     QVERIFY(QFileInfo(folder).isDir());
     PendingFile pending(folder);
     QVERIFY(pending.temporary_path().isEmpty());
-    QVERIFY(!pending.commit().ok);
+    QVERIFY(!pending.commit().ok());
 }
 
 void WholeFileTest::modes_of_new_and_replaced_files() {
     QTemporaryDir dir;
     const mode_t mask = umask(022);
     const QString program = dir.filePath(QStringLiteral("Quorvel"));
-    QVERIFY(write_whole_file(program, "#!", FileMode::Executable).ok);
+    QVERIFY(write_whole_file(program, "#!", FileMode::Executable).ok());
     QCOMPARE(file_mode(program) & 0777, mode_t(0755));
     const QString kept = dir.filePath(QStringLiteral("成绩.txt"));
     write_file(kept, "old");
     chmod(QFile::encodeName(kept).constData(), 0640);
-    QVERIFY(write_whole_file(kept, "new").ok);
+    QVERIFY(write_whole_file(kept, "new").ok());
     QCOMPARE(file_mode(kept) & 0777, mode_t(0640));
     umask(mask);
 }
@@ -142,7 +142,7 @@ void WholeFileTest::pending_file_renamed_only_on_commit() {
 
     PendingFile pending(target);
     write_file(pending.temporary_path(), "whole");
-    QVERIFY(pending.commit().ok);
+    QVERIFY(pending.commit().ok());
     QCOMPARE(contents(target), QByteArray("whole"));
     QCOMPARE(file_names(dir.path()), QStringList{QStringLiteral("book1.xlsx")});
 }

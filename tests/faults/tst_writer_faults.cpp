@@ -187,8 +187,8 @@ void TestWriterFaults::add_office_cases() {
     WriterCase pdf_copy{{{u"报告.pdf"_s, [](const QString& path,
                                             bool) { return complete_files::pdf_problem(path); }}},
                         [docx](const QString& folder) {
-                            const PdfConversion pdf = convert_to_pdf(docx, folder, 60000);
-                            return said(pdf.ok, pdf.error);
+                            const Result<QString> pdf = convert_to_pdf(docx, folder, 60000);
+                            return said(pdf.ok(), pdf.error());
                         }};
     pdf_copy.reasons_of_its_own = true;
     m_cases["pdf copy"] = pdf_copy;

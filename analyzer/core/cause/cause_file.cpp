@@ -61,10 +61,7 @@ Status append_cause_file(const QString& path, const QString& text) {
     if (!old)
         return failure(target.isReadable() ? QStringLiteral("读取原有文件时出错。")
                                            : QStringLiteral("没有读取原有文件的权限。"));
-    const WholeFileWrite written = write_whole_file(path, *old + cause_file_entry(text));
-    if (!written.ok)
-        return failure(written.reason);
-    return success();
+    return write_whole_file(path, *old + cause_file_entry(text));
 }
 
 } // namespace quorvel

@@ -161,12 +161,12 @@ QString ReportDocument::save_temporary_pdf() {
     const QString docx_path = m_pdf_folder->filePath(QStringLiteral("report.docx"));
     if (!save(docx_path))
         return {};
-    const PdfConversion pdf = convert_to_pdf(docx_path, m_pdf_folder->path());
-    if (!pdf.ok) {
-        m_error = pdf.error;
+    const Result<QString> pdf = convert_to_pdf(docx_path, m_pdf_folder->path());
+    if (!pdf.ok()) {
+        m_error = pdf.error();
         return {};
     }
-    return pdf.pdf_path;
+    return pdf.value();
 }
 
 ReportBuild make_report(const ReportInputs& inputs, const ReportProgress& progress) {

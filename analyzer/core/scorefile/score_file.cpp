@@ -504,10 +504,7 @@ ScoreFileRead read_score_file(const QString& path, int question_count, int stude
 }
 
 Status save_score_file(const QString& path, const QByteArray& bytes) {
-    const WholeFileWrite written = write_whole_file(path, bytes);
-    if (!written.ok)
-        return failure(written.reason);
-    return success();
+    return write_whole_file(path, bytes);
 }
 
 } // namespace quorvel

@@ -30,16 +30,15 @@ void TestPdfConversion::input_errors() {
     const QString document = folder.filePath(u"a.docx"_s);
     QVERIFY(docx_fixture::write_docx(document, u"<w:p/>"_s));
 
-    const PdfConversion missing_document =
+    const Result<QString> missing_document =
         convert_to_pdf(folder.filePath(u"missing.docx"_s), folder.path());
-    QVERIFY(!missing_document.ok);
-    QVERIFY(missing_document.error.contains(u"missing.docx"_s));
+    QVERIFY(!missing_document.ok());
+    QVERIFY(missing_document.error().contains(u"missing.docx"_s));
 
-    const PdfConversion missing_folder =
+    const Result<QString> missing_folder =
         convert_to_pdf(document, folder.filePath(u"no/such/folder"_s));
-    QVERIFY(!missing_folder.ok);
-    QVERIFY(missing_folder.error.contains(u"no/such/folder"_s));
-    QVERIFY(missing_folder.pdf_path.isEmpty());
+    QVERIFY(!missing_folder.ok());
+    QVERIFY(missing_folder.error().contains(u"no/such/folder"_s));
 }
 
 void TestPdfConversion::office_suite_missing() {
@@ -50,12 +49,12 @@ void TestPdfConversion::office_suite_missing() {
     const QByteArray saved_path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(folder.path()));
     const bool available = office_suite_available();
-    const PdfConversion result = convert_to_pdf(document, folder.path());
+    const Result<QString> result = convert_to_pdf(document, folder.path());
     qputenv("PATH", saved_path);
 
     QVERIFY(!available);
-    QVERIFY(!result.ok);
-    QVERIFY(result.error.contains(u"LibreOffice"_s));
+    QVERIFY(!result.ok());
+    QVERIFY(result.error().contains(u"LibreOffice"_s));
     QVERIFY(!QFile::exists(folder.filePath(u"a.pdf"_s)));
 }
 
@@ -108,11 +107,10 @@ void TestPdfConversion::office_suite_fails() {
 
     QElapsedTimer timer;
     timer.start();
-    const PdfConversion result = convert_to_pdf(document, folder.path(), 1000);
+    const Result<QString> result = convert_to_pdf(document, folder.path(), 1000);
     QVERIFY(timer.elapsed() < 20000);
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(error_part), qPrintable(result.error));
-    QVERIFY(result.pdf_path.isEmpty());
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains(error_part), qPrintable(result.error()));
     QVERIFY(!QFile::exists(folder.filePath(u"a.pdf"_s)));
 }
 
@@ -130,9 +128,9 @@ void TestPdfConversion::office_suite_arguments() {
         stale.write("an older, longer PDF of the same name");
     }
 
-    const PdfConversion result = convert_to_pdf(document, folder.path());
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QFile pdf(result.pdf_path);
+    const Result<QString> result = convert_to_pdf(document, folder.path());
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QFile pdf(result.value());
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QCOMPARE(pdf.readAll(), QByteArray("%PDF-1.4\n"));
 
@@ -160,15 +158,15 @@ void TestPdfConversion::converts_document() {
     const QString output = folder.filePath(u"pdf"_s);
     QVERIFY(QDir().mkpath(output));
 
-    const PdfConversion result = convert_to_pdf(document, output);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.pdf_path, QDir(output).filePath(u"-报告.pdf"_s));
+    const Result<QString> result = convert_to_pdf(document, output);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result.value(), QDir(output).filePath(u"-报告.pdf"_s));
     QCOMPARE(QDir(output).entryList(QDir::Files), QStringList{u"-报告.pdf"_s});
 
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
         QSKIP("pdftotext is not installed");
     QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, result.pdf_path, u"-"_s});
+    pdftotext.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, result.value(), u"-"_s});
     QVERIFY(pdftotext.waitForFinished(30000));
     QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(u"全班最高分：98"_s));
 }

@@ -80,10 +80,10 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= 2; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const PdfConversion pdf = convert_to_pdf(template_path, folder.path());
+        const Result<QString> pdf = convert_to_pdf(template_path, folder.path());
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        if (!pdf.ok) {
-            out << "conversion failed: " << pdf.error << "\n";
+        if (!pdf.ok()) {
+            out << "conversion failed: " << pdf.error() << "\n";
             return 1;
         }
         out << "LibreOffice headless, template to PDF, run " << run << ": "

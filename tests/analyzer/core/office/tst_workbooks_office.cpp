@@ -74,9 +74,9 @@ void TestWorkbooksOffice::converts() {
     else
         QVERIFY(write_chart_workbook(exam, book, folder.filePath(u"p.bmp"_s)).ok);
 
-    const PdfConversion pdf = convert_to_pdf(book, folder.path());
-    QVERIFY2(pdf.ok, qPrintable(pdf.error));
-    const QString text = pdf_text(pdf.pdf_path);
+    const Result<QString> pdf = convert_to_pdf(book, folder.path());
+    QVERIFY2(pdf.ok(), qPrintable(pdf.error()));
+    const QString text = pdf_text(pdf.value());
     for (const QString& part : expected)
         QVERIFY2(text.contains(part), qPrintable(part + u" missing in:\n"_s + text));
     if (grade) {

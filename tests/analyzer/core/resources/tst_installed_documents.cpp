@@ -206,16 +206,16 @@ void TestInstalledDocuments::office_suite_reads_both() {
     QTemporaryDir output;
     QVERIFY(output.isValid());
 
-    const PdfConversion report = convert_to_pdf(template_path(), output.path());
-    QVERIFY2(report.ok, qPrintable(report.error));
-    const QString report_text = pdf_text(report.pdf_path);
+    const Result<QString> report = convert_to_pdf(template_path(), output.path());
+    QVERIFY2(report.ok(), qPrintable(report.error()));
+    const QString report_text = pdf_text(report.value());
     QVERIFY2(report_text.contains(u"全班最高分："_s), qPrintable(report_text));
     QVERIFY(report_text.contains(u"附表：试题质量统计表"_s));
     QVERIFY(report_text.contains(u"参数指标"_s));
 
-    const PdfConversion manual = convert_to_pdf(manual_path(), output.path());
-    QVERIFY2(manual.ok, qPrintable(manual.error));
-    const QString manual_text = pdf_text(manual.pdf_path);
+    const Result<QString> manual = convert_to_pdf(manual_path(), output.path());
+    QVERIFY2(manual.ok(), qPrintable(manual.error()));
+    const QString manual_text = pdf_text(manual.value());
     QVERIFY2(manual_text.contains(u"使用说明"_s), qPrintable(manual_text));
 }
 
