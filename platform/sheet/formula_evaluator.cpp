@@ -70,7 +70,7 @@ class Evaluator {
   public:
     Evaluator(const QString& text, const CellLookup& cell) : m_text(text), m_cell(cell) {}
 
-    FormulaValue run() {
+    Result<SheetValue> run() {
         if (m_text.startsWith(u'='))
             ++m_pos;
         SheetValue v = comparison();
@@ -78,8 +78,8 @@ class Evaluator {
         if (m_error.isEmpty() && m_pos < m_text.size())
             fail(QStringLiteral("无法识别“%1”").arg(m_text.mid(m_pos)));
         if (!m_error.isEmpty())
-            return {false, {}, QStringLiteral("公式 %1 无法计算：%2").arg(m_text, m_error)};
-        return {true, v, {}};
+            return failure(QStringLiteral("公式 %1 无法计算：%2").arg(m_text, m_error));
+        return success(v);
     }
 
   private:
@@ -349,6 +349,6 @@ class Evaluator {
 
 } // namespace
 
-FormulaValue evaluate_formula(const QString& formula, const CellLookup& cell) {
+Result<SheetValue> evaluate_formula(const QString& formula, const CellLookup& cell) {
     return Evaluator(formula, cell).run();
 }

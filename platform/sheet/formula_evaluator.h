@@ -3,19 +3,14 @@
 #include "platform/sheet/cell_ref.h"
 #include "platform/sheet/sheet_value.h"
 
+#include "common/result.h"
+
 #include <QString>
 
 #include <functional>
 
 // The value of a cell as a formula sees it.
 using CellLookup = std::function<SheetValue(CellRef)>;
-
-// The value of an A1 formula, or why it cannot be computed here.
-struct FormulaValue {
-    bool ok = false;
-    SheetValue value;
-    QString error;
-};
 
 // Computes an A1 formula (with or without the leading "=") the way a
 // spreadsheet does, for the shapes our workbooks use: numbers, texts in
@@ -25,4 +20,4 @@ struct FormulaValue {
 // without case and above every number. Spreadsheet errors (#VALUE!,
 // #DIV/0!) are results; anything else (another function, a range, a syntax
 // fault) fails with a message.
-FormulaValue evaluate_formula(const QString& formula, const CellLookup& cell);
+Result<SheetValue> evaluate_formula(const QString& formula, const CellLookup& cell);

@@ -43,7 +43,7 @@ bool read_part(const QString& text, qsizetype& i, QChar letter, RefPart& part) {
 
 } // namespace
 
-A1Formula r1c1_to_a1(const QString& formula, CellRef at) {
+Result<QString> r1c1_to_a1(const QString& formula, CellRef at) {
     QString out;
     qsizetype i = formula.startsWith(u'=') ? 1 : 0;
     const qsizetype n = formula.size();
@@ -52,13 +52,13 @@ A1Formula r1c1_to_a1(const QString& formula, CellRef at) {
         if (ch == u'"') {
             const qsizetype end = formula.indexOf(u'"', i + 1);
             if (end < 0)
-                return {false, {}, QStringLiteral("公式中的引号不成对：%1").arg(formula)};
+                return failure(QStringLiteral("公式中的引号不成对：%1").arg(formula));
             // A doubled quote inside a text continues the text.
             qsizetype close = end;
             while (close + 1 < n && formula[close + 1] == u'"') {
                 close = formula.indexOf(u'"', close + 2);
                 if (close < 0)
-                    return {false, {}, QStringLiteral("公式中的引号不成对：%1").arg(formula)};
+                    return failure(QStringLiteral("公式中的引号不成对：%1").arg(formula));
             }
             out += formula.mid(i, close - i + 1);
             i = close + 1;
@@ -79,22 +79,20 @@ A1Formula r1c1_to_a1(const QString& formula, CellRef at) {
             const long long r = row.absolute ? row.value - 1 : at.row + row.value;
             const long long c = column.absolute ? column.value - 1 : at.column + column.value;
             if (r < 0 || r >= sheet_max_rows || c < 0 || c >= sheet_max_columns)
-                return {false,
-                        {},
-                        QStringLiteral("公式的引用超出工作表范围：%1").arg(formula.mid(i, j - i))};
+                return failure(
+                    QStringLiteral("公式的引用超出工作表范围：%1").arg(formula.mid(i, j - i)));
             out += (column.absolute ? QStringLiteral("$") : QString()) + column_letters(int(c)) +
                    (row.absolute ? QStringLiteral("$") : QString()) + QString::number(r + 1);
             i = j;
             continue;
         }
         if ((has_row || has_column) && ends_here)
-            return {
-                false, {}, QStringLiteral("不支持整行或整列的引用：%1").arg(formula.mid(i, j - i))};
+            return failure(QStringLiteral("不支持整行或整列的引用：%1").arg(formula.mid(i, j - i)));
         j = i;
         while (j < n && is_name_char(formula[j]))
             ++j;
         out += formula.mid(i, j - i);
         i = j;
     }
-    return {true, out, {}};
+    return success(out);
 }

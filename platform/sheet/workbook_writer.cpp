@@ -96,13 +96,13 @@ void WorkbookWriter::write_r1c1_formula(int sheet, CellRef cell, const QString& 
     Sheet* s = sheet_at(sheet);
     if (!s)
         return;
-    const A1Formula a1 = r1c1_to_a1(formula, cell);
-    if (!a1.ok) {
+    const Result<QString> a1 = r1c1_to_a1(formula, cell);
+    if (!a1.ok()) {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("单元格 %1：%2").arg(a1_name(cell), a1.error);
+            m_error = QStringLiteral("单元格 %1：%2").arg(a1_name(cell), a1.error());
         return;
     }
-    s->cells[cell] = Cell{Cell::Kind::formula, a1.formula, 0, format};
+    s->cells[cell] = Cell{Cell::Kind::formula, a1.value(), 0, format};
 }
 
 void WorkbookWriter::add_equal_condition(int sheet, CellRange range, const QString& formula,
@@ -138,7 +138,7 @@ std::optional<SheetValue> WorkbookWriter::computed(const Sheet& sheet, CellRef c
     }
     in_progress.push_back(cell);
     bool failed = false;
-    const FormulaValue result = evaluate_formula(c.text, [&](CellRef ref) {
+    const Result<SheetValue> result = evaluate_formula(c.text, [&](CellRef ref) {
         if (failed)
             return SheetValue{};
         std::optional<SheetValue> v = computed(sheet, ref, in_progress, error);
@@ -148,14 +148,14 @@ std::optional<SheetValue> WorkbookWriter::computed(const Sheet& sheet, CellRef c
     in_progress.pop_back();
     if (failed)
         return std::nullopt;
-    if (!result.ok) {
-        error = QStringLiteral("单元格 %1：%2").arg(a1_name(cell), result.error);
+    if (!result.ok()) {
+        error = QStringLiteral("单元格 %1：%2").arg(a1_name(cell), result.error());
         return std::nullopt;
     }
     // A formula that shows a referenced empty cell shows 0.
-    if (result.value.kind == SheetValue::Kind::empty)
+    if (result.value().kind == SheetValue::Kind::empty)
         return SheetValue::of(0.0);
-    return result.value;
+    return result.value();
 }
 
 std::optional<SheetValue> WorkbookWriter::value(int sheet, CellRef cell, QString* error) const {
@@ -328,8 +328,7 @@ bool WorkbookWriter::write_file(const QString& path, QString& error) const {
     return workbook_close(workbook.release()) == LXW_NO_ERROR;
 }
 
-WorkbookSave WorkbookWriter::save(const QString& path) const {
-    auto failure = [](const QString& message) { return WorkbookSave{false, message}; };
+Status WorkbookWriter::save(const QString& path) const {
     if (!m_error.isEmpty())
         return failure(m_error);
     if (m_sheets.empty())
@@ -390,7 +389,7 @@ WorkbookSave WorkbookWriter::save(const QString& path) const {
             return failure(QStringLiteral("文件 %1 已存在，不会覆盖它").arg(shown));
         return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, committed.error()));
     }
-    return {true, {}};
+    return success();
 }
 
 bool WorkbookWriter::reads_back_whole(const QString& path) const {

@@ -4,6 +4,8 @@
 #include "platform/sheet/column_chart.h"
 #include "platform/sheet/sheet_value.h"
 
+#include "common/result.h"
+
 #include <QColor>
 #include <QString>
 
@@ -16,12 +18,6 @@ struct CellFormat {
     bool as_text = false; // number format "@": what is typed stays text
     std::optional<QColor> font_colour;
     bool operator==(const CellFormat&) const = default;
-};
-
-// Outcome of saving a workbook.
-struct WorkbookSave {
-    bool ok = false;
-    QString error;
 };
 
 // A workbook built in memory and written as .xlsx by libxlsxwriter. Formulas
@@ -56,7 +52,7 @@ class WorkbookWriter {
     // Writes the workbook to path completely or not at all: into a new
     // temporary file beside it, read back whole, then renamed. Never replaces
     // an existing file (nor a link of that name).
-    WorkbookSave save(const QString& path) const;
+    Status save(const QString& path) const;
 
   private:
     struct Cell {

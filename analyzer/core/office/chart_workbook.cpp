@@ -86,13 +86,13 @@ ChartOutcome write_chart_workbook(const ExamState& exam, const QString& workbook
     if (!outcome.picture_written)
         outcome.error = QStringLiteral("图表图片未能保存：%1").arg(picture_error);
 
-    const WorkbookSave saved = book.save(workbook_path);
-    outcome.workbook_written = saved.ok;
+    const Status saved = book.save(workbook_path);
+    outcome.workbook_written = saved.ok();
     // the workbook's failure first: a caller that names the workbook's file
     // shows the reason for that file
-    if (!saved.ok)
+    if (!saved.ok())
         outcome.error =
-            QStringLiteral("图表工作簿未能保存：%1").arg(saved.error) +
+            QStringLiteral("图表工作簿未能保存：%1").arg(saved.error()) +
             (outcome.error.isEmpty() ? QString() : QStringLiteral("；") + outcome.error);
     outcome.ok = outcome.workbook_written && outcome.picture_written;
     return outcome;

@@ -78,9 +78,9 @@ WorkbookOutcome write_grade_workbook(const ExamState& exam, const QString& path)
                              QStringLiteral("=\"不及格\""), red);
     book.set_a4_one_page_wide(sheet);
 
-    const WorkbookSave saved = book.save(path);
-    if (!saved.ok)
-        return failure(QStringLiteral("成绩表未能保存：%1").arg(saved.error));
+    const Status saved = book.save(path);
+    if (!saved.ok())
+        return failure(QStringLiteral("成绩表未能保存：%1").arg(saved.error()));
     return {true, path, {}};
 }
 

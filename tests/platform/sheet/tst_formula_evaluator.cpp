@@ -110,10 +110,10 @@ void TestFormulaEvaluator::computes_data() {
 void TestFormulaEvaluator::computes() {
     QFETCH(QString, formula);
     QFETCH(SheetValue, expected);
-    const FormulaValue result = evaluate_formula(formula, cell);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QVERIFY2(result.value == expected,
-             qPrintable(u"%1 instead of %2"_s.arg(describe(result.value), describe(expected))));
+    const Result<SheetValue> result = evaluate_formula(formula, cell);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QVERIFY2(result.value() == expected,
+             qPrintable(u"%1 instead of %2"_s.arg(describe(result.value()), describe(expected))));
 }
 
 void TestFormulaEvaluator::refuses_data() {
@@ -133,9 +133,9 @@ void TestFormulaEvaluator::refuses_data() {
 
 void TestFormulaEvaluator::refuses() {
     QFETCH(QString, formula);
-    const FormulaValue result = evaluate_formula(formula, cell);
-    QVERIFY(!result.ok);
-    QVERIFY(result.error.contains(formula));
+    const Result<SheetValue> result = evaluate_formula(formula, cell);
+    QVERIFY(!result.ok());
+    QVERIFY(result.error().contains(formula));
 }
 
 QTEST_APPLESS_MAIN(TestFormulaEvaluator)

@@ -45,9 +45,9 @@ void TestR1C1Formula::translates() {
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, expected);
-    const A1Formula result = r1c1_to_a1(formula, {row, column});
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.formula, expected);
+    const Result<QString> result = r1c1_to_a1(formula, {row, column});
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result.value(), expected);
 }
 
 void TestR1C1Formula::refuses_data() {
@@ -68,9 +68,9 @@ void TestR1C1Formula::refuses() {
     QFETCH(QString, formula);
     QFETCH(int, row);
     QFETCH(int, column);
-    const A1Formula result = r1c1_to_a1(formula, {row, column});
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    const Result<QString> result = r1c1_to_a1(formula, {row, column});
+    QVERIFY(!result.ok());
+    QVERIFY(!result.error().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestR1C1Formula)

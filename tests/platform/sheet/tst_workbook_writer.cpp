@@ -65,8 +65,8 @@ WorkbookWriter sample_book() {
 void TestWorkbookWriter::round_trip() {
     QTemporaryDir folder;
     const QString path = folder.filePath(u"a.xlsx"_s);
-    const WorkbookSave saved = sample_book().save(path);
-    QVERIFY2(saved.ok, qPrintable(saved.error));
+    const Status saved = sample_book().save(path);
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
 
     WorkbookReader reader;
     QVERIFY2(reader.open(path), qPrintable(reader.error_string()));
@@ -109,9 +109,9 @@ void TestWorkbookWriter::round_trip() {
 
 void TestWorkbookWriter::output_is_repeatable() {
     QTemporaryDir folder;
-    QVERIFY(sample_book().save(folder.filePath(u"a.xlsx"_s)).ok);
+    QVERIFY(sample_book().save(folder.filePath(u"a.xlsx"_s)).ok());
     QTest::qSleep(1100); // a clock-based time stamp would now differ
-    QVERIFY(sample_book().save(folder.filePath(u"b.xlsx"_s)).ok);
+    QVERIFY(sample_book().save(folder.filePath(u"b.xlsx"_s)).ok());
     QCOMPARE(file_bytes(folder.filePath(u"a.xlsx"_s)), file_bytes(folder.filePath(u"b.xlsx"_s)));
 }
 
@@ -151,9 +151,9 @@ void TestWorkbookWriter::save_failures() {
     else if (case_name == u"folder"_s)
         path = folder.filePath(u"no/such/a.xlsx"_s);
 
-    const WorkbookSave saved = book.save(path);
-    QVERIFY(!saved.ok);
-    QVERIFY2(saved.error.contains(error_part), qPrintable(saved.error));
+    const Status saved = book.save(path);
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.error().contains(error_part), qPrintable(saved.error()));
     // Nothing is left behind, not even a temporary file.
     QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -166,9 +166,9 @@ void TestWorkbookWriter::never_replaces_a_file() {
     other.write("the teacher's own file");
     other.close();
 
-    const WorkbookSave saved = sample_book().save(path);
-    QVERIFY(!saved.ok);
-    QVERIFY2(saved.error.contains(u"已存在"_s), qPrintable(saved.error));
+    const Status saved = sample_book().save(path);
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.error().contains(u"已存在"_s), qPrintable(saved.error()));
     QCOMPARE(file_bytes(path), QByteArray("the teacher's own file"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"book1.xlsx"_s});
@@ -255,7 +255,7 @@ void TestWorkbookWriter::read_failures() {
     WorkbookWriter book;
     book.write_text(book.add_sheet(u"表"_s), {0, 0}, u"x"_s);
     const QString plain = folder.filePath(u"plain.xlsx"_s);
-    QVERIFY(book.save(plain).ok);
+    QVERIFY(book.save(plain).ok());
     QVERIFY(reader.open(plain));
     QVERIFY(!reader.chart(u"表"_s));
     QVERIFY(reader.error_string().contains(u"没有图表"_s));
