@@ -96,13 +96,13 @@ void Form3::Command2_Click(int /*index*/) {
     }
     const InstallRequest request{Text1->text(), Check1->isChecked(), m_flow.desktop_folder,
                                  m_flow.applications_folder};
-    const InstallResult result = install_quorvel(request, m_flow.payload);
-    if (!result.ok) {
-        m_flow.dialogs.show_message(result.message, MessageIcon::critical,
+    const Result<QString> result = install_quorvel(request, m_flow.payload);
+    if (!result.ok()) {
+        m_flow.dialogs.show_message(result.error(), MessageIcon::critical,
                                     QStringLiteral("安装失败"));
         return;
     }
-    m_flow.install_folder = result.folder;
+    m_flow.install_folder = result.value();
     m_flow.show_page(SetupStep::finish);
 }
 

@@ -84,19 +84,15 @@ QString installation_folder_for(const QString& typed) {
     return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
 }
 
-InstallResult install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
-                              const std::function<void(const QString&)>& on_written) {
-    InstallResult result;
-    result.folder = installation_folder_for(request.folder);
-    const QString& folder = result.folder;
+Result<QString> install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
+                                const std::function<void(const QString&)>& on_written) {
+    const QString folder = installation_folder_for(request.folder);
     if (const std::optional<QString> refusal = folder_refusal(folder)) {
-        result.message = *refusal;
-        return result;
+        return failure(*refusal);
     }
     if (!make_install_folder(folder)) {
-        result.message = QStringLiteral("无法创建安装目录“%1”，请确认上一级目录存在并且可以写入。")
-                             .arg(QDir::toNativeSeparators(folder));
-        return result;
+        return failure(QStringLiteral("无法创建安装目录“%1”，请确认上一级目录存在并且可以写入。")
+                           .arg(QDir::toNativeSeparators(folder)));
     }
 
     const auto written = [&](const QString& path) {
@@ -107,41 +103,36 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
         const QString path = path_in_folder(folder, file.file_name);
         QFile source(file.source);
         if (!source.open(QIODevice::ReadOnly)) {
-            result.message =
-                QStringLiteral("安装程序缺少文件“%1”，请重新获取安装程序。").arg(file.file_name);
-            return result;
+            return failure(
+                QStringLiteral("安装程序缺少文件“%1”，请重新获取安装程序。").arg(file.file_name));
         }
         const Status write = write_whole_file(
             path, source.readAll(), file.executable ? FileMode::Executable : FileMode::Normal);
         if (!write.ok()) {
-            result.message = write_failure(path, write.error());
-            return result;
+            return failure(write_failure(path, write.error()));
         }
         written(path);
     }
     const QString icon_path = path_in_folder(folder, icon_file_name);
     const Status icon_write = write_whole_file(icon_path, icon_png());
     if (!icon_write.ok()) {
-        result.message = write_failure(icon_path, icon_write.error());
-        return result;
+        return failure(write_failure(icon_path, icon_write.error()));
     }
     written(icon_path);
 
     if (request.make_shortcut) {
         const QString entry_path = path_in_folder(request.desktop_folder, desktop_entry_file_name);
         if (!QDir().mkpath(request.desktop_folder)) {
-            result.message = QStringLiteral("无法在桌面上建立快捷方式“%1”：桌面文件夹不能创建。"
-                                            "安装没有完成。")
-                                 .arg(QDir::toNativeSeparators(entry_path));
-            return result;
+            return failure(QStringLiteral("无法在桌面上建立快捷方式“%1”：桌面文件夹不能创建。"
+                                          "安装没有完成。")
+                               .arg(QDir::toNativeSeparators(entry_path)));
         }
         // A launcher on the desktop must be executable to be started from there.
         const Status entry_write =
             write_whole_file(entry_path, desktop_entry_text(folder).toUtf8(), FileMode::Executable);
         if (!entry_write.ok()) {
-            result.message = QStringLiteral("无法在桌面上建立快捷方式“%1”：%2安装没有完成。")
-                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.error());
-            return result;
+            return failure(QStringLiteral("无法在桌面上建立快捷方式“%1”：%2安装没有完成。")
+                               .arg(QDir::toNativeSeparators(entry_path), entry_write.error()));
         }
         written(entry_path);
     }
@@ -154,19 +145,16 @@ InstallResult install_quorvel(const InstallRequest& request, const QList<Payload
                 ? write_whole_file(entry_path, desktop_entry_text(folder).toUtf8())
                 : Status(failure(QStringLiteral("菜单文件夹不能创建。")));
         if (!entry_write.ok()) {
-            result.message = QStringLiteral("无法在应用程序菜单中建立“%1”：%2安装没有完成。")
-                                 .arg(QDir::toNativeSeparators(entry_path), entry_write.error());
-            return result;
+            return failure(QStringLiteral("无法在应用程序菜单中建立“%1”：%2安装没有完成。")
+                               .arg(QDir::toNativeSeparators(entry_path), entry_write.error()));
         }
         written(entry_path);
     }
 
     if (!write_registry_value(QStringLiteral("path"), folder)) {
-        result.message = QStringLiteral("无法记录安装路径“%1”，安装没有完成。").arg(folder);
-        return result;
+        return failure(QStringLiteral("无法记录安装路径“%1”，安装没有完成。").arg(folder));
     }
-    result.ok = true;
-    return result;
+    return success(folder);
 }
 
 } // namespace quorvel_setup

@@ -2,6 +2,8 @@
 
 #include "installer/installation_files.h"
 
+#include "common/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,15 +30,6 @@ struct InstallRequest {
     QString applications_folder;
 };
 
-// The outcome of the install step: on failure a message naming the folder or
-// file that failed, ready to show.
-struct InstallResult {
-    bool ok = false;
-    QString message;
-    // The folder that was used, without trailing separators.
-    QString folder;
-};
-
 // The analysis program reads at most 250 bytes including the closing zero.
 constexpr int longest_folder_bytes = 249;
 
@@ -60,8 +53,10 @@ QString folder_from_browse(const QString& chosen);
 // asked, the applications-menu entry, and only then records the folder in the registry, so a failed
 // installation leaves the recorded folder as it was. Each file is replaced as
 // a whole or left untouched; a link at its name is replaced, not followed.
-// on_written is told the path of every file once it is complete.
-InstallResult install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
-                              const std::function<void(const QString&)>& on_written = {});
+// on_written is told the path of every file once it is complete. The value is
+// the folder used, without trailing separators; the error names the folder or
+// file that failed, ready to show.
+Result<QString> install_quorvel(const InstallRequest& request, const QList<PayloadFile>& payload,
+                                const std::function<void(const QString&)>& on_written = {});
 
 } // namespace quorvel_setup

@@ -63,17 +63,17 @@ int run_unattended(const QStringList& arguments, const QList<PayloadFile>& paylo
     request.make_shortcut = parser.isSet(shortcut_option);
     request.desktop_folder = folders.desktop;
     request.applications_folder = folders.applications;
-    const InstallResult result = install_quorvel(request, payload, [&out](const QString& path) {
+    const Result<QString> result = install_quorvel(request, payload, [&out](const QString& path) {
         out << QDir::toNativeSeparators(path) << '\n';
         out.flush();
     });
-    if (!result.ok) {
-        err << result.message << '\n';
+    if (!result.ok()) {
+        err << result.error() << '\n';
         err.flush();
         return unattended_failed;
     }
     if (parser.isSet(run_option)) {
-        const QString program = path_in_folder(result.folder, program_file_name);
+        const QString program = path_in_folder(result.value(), program_file_name);
         if (!desktop.start_program(program)) {
             err << QStringLiteral("无法启动“%1”。").arg(program) << '\n';
             err.flush();

@@ -253,9 +253,9 @@ void TestWriterFaults::add_install_case() {
     QTemporaryDir reference;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        reference.filePath(u"config"_s));
-    const InstallResult installed =
+    const Result<QString> installed =
         install_quorvel({reference.filePath(u"Quorvel"_s), false, {}, {}}, payload);
-    QVERIFY2(installed.ok, qPrintable(installed.message));
+    QVERIFY2(installed.ok(), qPrintable(installed.error()));
     const QByteArray icon =
         test_files::contents(reference.filePath(u"Quorvel/"_s + icon_file_name));
     QVERIFY2(icon.size() > payload_sizes.back().second, "the icon is smaller than the payload");
@@ -279,10 +279,10 @@ void TestWriterFaults::add_install_case() {
     m_cases["install"] = {install_targets, [payload](const QString& folder) {
                               QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                                                  folder + u"/config"_s);
-                              const InstallResult result = install_quorvel(
+                              const Result<QString> result = install_quorvel(
                                   {folder + u"/Quorvel"_s, true, folder + u"/desktop"_s, {}},
                                   payload);
-                              return said(result.ok, result.message);
+                              return said(result.ok(), result.error());
                           }};
 
     // The recorded folder alone, as `quorvel-cli register-folder` writes it;

@@ -106,14 +106,14 @@ void TestInstallStep::recorded_folder() {
     const QString saved_current = QDir::currentPath();
     qputenv("HOME", QFile::encodeName(base + QStringLiteral("/home")));
     QDir::setCurrent(base + QStringLiteral("/work"));
-    const InstallResult result =
+    const Result<QString> result =
         install_quorvel({typed.replace(QLatin1Char('@'), base), false, {}, {}}, m_fixture->payload);
     qputenv("HOME", saved_home);
     QDir::setCurrent(saved_current);
 
     const QString folder = used.replace(QLatin1Char('@'), base);
-    QVERIFY2(result.ok, qPrintable(result.message));
-    QCOMPARE(result.folder, folder);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result.value(), folder);
     // The folder's GB18030 bytes and one terminating zero, as the analysis
     // program reads them, and the folder it then finds holds the template.
     QCOMPARE(InstallFixture::registry_bytes(), encode_gb18030(folder) + QByteArray(1, '\0'));
@@ -129,9 +129,9 @@ void TestInstallStep::replaces_longer_files() {
                                    QByteArray(4096, 'x'));
 
     QStringList written;
-    const InstallResult result = install_quorvel({folder, false, {}, {}}, m_fixture->payload,
-                                                 [&](const QString& path) { written << path; });
-    QVERIFY2(result.ok, qPrintable(result.message));
+    const Result<QString> result = install_quorvel({folder, false, {}, {}}, m_fixture->payload,
+                                                   [&](const QString& path) { written << path; });
+    QVERIFY2(result.ok(), qPrintable(result.error()));
 
     QStringList expected;
     for (const PayloadFile& file : m_fixture->payload) {
@@ -190,14 +190,14 @@ void TestInstallStep::failed_install() {
     QVERIFY(write_registry_value(QStringLiteral("path"), QStringLiteral("/earlier/place")));
 
     QStringList written;
-    const InstallResult result =
+    const Result<QString> result =
         install_quorvel({base + folder, true, m_fixture->desktop_folder(), {}}, m_fixture->payload,
                         [&](const QString& path) { written << QFileInfo(path).fileName(); });
-    QVERIFY(!result.ok);
-    QVERIFY2(result.message.contains(named), qPrintable(result.message));
-    QVERIFY2(result.message.contains(reason), qPrintable(result.message));
-    QVERIFY2(result.message.endsWith(QStringLiteral("安装没有完成。")) || reason.isEmpty(),
-             qPrintable(result.message));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains(named), qPrintable(result.error()));
+    QVERIFY2(result.error().contains(reason), qPrintable(result.error()));
+    QVERIFY2(result.error().endsWith(QStringLiteral("安装没有完成。")) || reason.isEmpty(),
+             qPrintable(result.error()));
     QCOMPARE(written, complete);
     QCOMPARE(read_registry_value(QStringLiteral("path")), QStringLiteral("/earlier/place"));
     // Nothing after the failed file, the desktop entry included, was made.
@@ -228,16 +228,16 @@ void TestInstallStep::longest_folder() {
     folder += QString(missing / 2, QChar(0x5B57));
     QCOMPARE(encode_gb18030(folder).size(), bytes);
 
-    const InstallResult result = install_quorvel({folder, false, {}, {}}, m_fixture->payload);
-    QCOMPARE(result.ok, accepted);
+    const Result<QString> result = install_quorvel({folder, false, {}, {}}, m_fixture->payload);
+    QCOMPARE(result.ok(), accepted);
     QCOMPARE(QFileInfo::exists(folder), accepted);
     if (accepted) {
         QCOMPARE(read_registry_value(QStringLiteral("path")), folder);
         return;
     }
     // The limit is told, in the bytes the program counts.
-    QVERIFY2(result.message.contains(QStringLiteral("太长（最多249个字节，一个汉字算2个字节）")),
-             qPrintable(result.message));
+    QVERIFY2(result.error().contains(QStringLiteral("太长（最多249个字节，一个汉字算2个字节）")),
+             qPrintable(result.error()));
     QVERIFY(InstallFixture::registry_bytes().isEmpty());
 }
 
@@ -253,8 +253,9 @@ void TestInstallStep::shortcut() {
     // The desktop folder need not exist yet.
     const QString desktop = m_fixture->desktop_folder() + QStringLiteral("/桌面");
 
-    const InstallResult result = install_quorvel({folder, ticked, desktop, {}}, m_fixture->payload);
-    QVERIFY2(result.ok, qPrintable(result.message));
+    const Result<QString> result =
+        install_quorvel({folder, ticked, desktop, {}}, m_fixture->payload);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
     const QString entry_path = desktop + QStringLiteral("/Quorvel.desktop");
     QCOMPARE(QFileInfo::exists(entry_path), ticked);
     if (!ticked)
@@ -293,10 +294,10 @@ void TestInstallStep::planted_link() {
         test_files::write_file(victim, "keep me");
     QVERIFY(QFile::link(victim, base + target));
 
-    const InstallResult result =
+    const Result<QString> result =
         install_quorvel({base + QStringLiteral("Quorvel"), true, m_fixture->desktop_folder(), {}},
                         m_fixture->payload);
-    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
     const QFileInfo written(base + target);
     QVERIFY(!written.isSymLink());
     QVERIFY(written.isFile());
@@ -361,9 +362,9 @@ void TestInstallStep::desktop_entry_launches() {
     const QString program = m_fixture->path(QStringLiteral("payload/program.sh"));
     test_files::write_file(program, "#!/bin/sh\n{ pwd; echo \"$0\"; } > \"$QUORVEL_RECORD\"\n");
     payload[0].source = program;
-    const InstallResult result =
+    const Result<QString> result =
         install_quorvel({folder, true, m_fixture->desktop_folder(), {}}, payload);
-    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
 
     QProcess launcher;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
