@@ -11,26 +11,24 @@
 
 namespace {
 
-PrintResult print_to_file(const QString& pdf_path, QPrinter& printer, const PrintJob& job) {
+Status print_to_file(const QString& pdf_path, QPrinter& printer, const PrintJob& job) {
     const QString target = printer.outputFileName();
     // every page once: the file is the PDF itself
     if (job.page_ranges.isEmpty() && job.copies <= 1) {
         QFile source(pdf_path);
         if (!source.open(QIODevice::ReadOnly))
-            return PrintResult{false, QStringLiteral("无法读取要打印的文档：%1").arg(pdf_path)};
-        const Status written = write_whole_file(target, source.readAll());
-        return PrintResult{written.ok(), written.error()};
+            return failure(QStringLiteral("无法读取要打印的文档：%1").arg(pdf_path));
+        return write_whole_file(target, source.readAll());
     }
     PendingFile pending(target);
     if (pending.temporary_path().isEmpty())
-        return PrintResult{false, pending.reason()};
+        return failure(pending.reason());
     printer.setOutputFileName(pending.temporary_path());
-    PrintResult result = print_pdf_as_images(pdf_path, printer, job);
+    const Status printed = print_pdf_as_images(pdf_path, printer, job);
     printer.setOutputFileName(target);
-    if (!result.ok)
-        return result;
-    const Status committed = pending.commit();
-    return PrintResult{committed.ok(), committed.error()};
+    if (!printed.ok())
+        return printed;
+    return pending.commit();
 }
 
 } // namespace
@@ -72,14 +70,11 @@ bool print_pdf_with_dialog(const QString& pdf_path, int page_count, int current_
         return false;
 
     const PrintJob job = print_job_from(printer, current_page);
-    PrintResult result;
-    if (!printer.outputFileName().isEmpty())
-        result = print_to_file(pdf_path, printer, job);
-    else if (printer_accepts_pdf(job.printer))
-        result = send_pdf_to_printer(pdf_path, job);
-    else
-        result = print_pdf_as_images(pdf_path, printer, job);
-    if (!result.ok)
-        QMessageBox::warning(parent, QStringLiteral("打印失败"), result.error);
-    return result.ok;
+    const Status result =
+        !printer.outputFileName().isEmpty() ? print_to_file(pdf_path, printer, job)
+        : printer_accepts_pdf(job.printer)  ? send_pdf_to_printer(pdf_path, job)
+                                            : print_pdf_as_images(pdf_path, printer, job);
+    if (!result.ok())
+        QMessageBox::warning(parent, QStringLiteral("打印失败"), result.error());
+    return result.ok();
 }

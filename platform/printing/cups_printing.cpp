@@ -51,10 +51,6 @@ class Options {
     cups_option_t* m_options = nullptr;
 };
 
-PrintResult failure(const QString& error) {
-    return PrintResult{false, error};
-}
-
 } // namespace
 
 QString page_ranges_text(const QList<std::pair<int, int>>& ranges) {
@@ -70,7 +66,7 @@ bool printer_accepts_pdf(const QString& printer) {
     return destination.supports("document-format", CUPS_FORMAT_PDF);
 }
 
-PrintResult send_pdf_to_printer(const QString& pdf_path, const PrintJob& job) {
+Status send_pdf_to_printer(const QString& pdf_path, const PrintJob& job) {
     if (!QFileInfo(pdf_path).isFile())
         return failure(QStringLiteral("要打印的文档不存在：%1").arg(pdf_path));
     Destination destination(job.printer);
@@ -92,5 +88,5 @@ PrintResult send_pdf_to_printer(const QString& pdf_path, const PrintJob& job) {
     if (job_id == 0)
         return failure(QStringLiteral("无法打印到“%1”：%2")
                            .arg(job.printer, QString::fromUtf8(cupsLastErrorString())));
-    return PrintResult{true, QString()};
+    return success();
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "common/result.h"
+
 #include <utility>
 
 class QPrinter;
@@ -17,12 +19,6 @@ struct PrintJob {
     QList<std::pair<int, int>> page_ranges;
 };
 
-// The outcome of a print: done, or the reason in the program's language.
-struct PrintResult {
-    bool ok = false;
-    QString error;
-};
-
 // "1-2,4" for CUPS's page-ranges option.
 QString page_ranges_text(const QList<std::pair<int, int>>& ranges);
 
@@ -30,12 +26,14 @@ QString page_ranges_text(const QList<std::pair<int, int>>& ranges);
 // queue does: CUPS filters them for the device).
 bool printer_accepts_pdf(const QString& printer);
 
+// A print's error is the reason in the program's language.
+
 // Sends the PDF file itself to the CUPS queue, so the pages are printed as
 // vectors with searchable text, with the job's copies and page ranges.
-PrintResult send_pdf_to_printer(const QString& pdf_path, const PrintJob& job);
+Status send_pdf_to_printer(const QString& pdf_path, const PrintJob& job);
 
 // For a printer that cannot take PDF: paints the chosen pages onto the
 // printer as pictures at its resolution, one page at a time and each page in
 // strips, so no whole page is ever held at that resolution. The printer's
 // copies and ranges are left alone; the job's are applied here.
-PrintResult print_pdf_as_images(const QString& pdf_path, QPrinter& printer, const PrintJob& job);
+Status print_pdf_as_images(const QString& pdf_path, QPrinter& printer, const PrintJob& job);

@@ -41,20 +41,19 @@ void paint_page(QPdfDocument& document, int page, QPainter& painter, const QRect
 
 } // namespace
 
-PrintResult print_pdf_as_images(const QString& pdf_path, QPrinter& printer, const PrintJob& job) {
+Status print_pdf_as_images(const QString& pdf_path, QPrinter& printer, const PrintJob& job) {
     QPdfDocument document;
     if (document.load(pdf_path) != QPdfDocument::Error::None || document.pageCount() == 0)
-        return PrintResult{false, QStringLiteral("无法读取要打印的文档：%1").arg(pdf_path)};
+        return failure(QStringLiteral("无法读取要打印的文档：%1").arg(pdf_path));
     const QList<int> pages = chosen_pages(job, document.pageCount());
     if (pages.isEmpty())
-        return PrintResult{false, QStringLiteral("所选页码不在文档中。")};
+        return failure(QStringLiteral("所选页码不在文档中。"));
 
     printer.setCopyCount(1);
     printer.setDocName(job.title);
     QPainter painter;
     if (!painter.begin(&printer))
-        return PrintResult{false,
-                           QStringLiteral("无法开始打印到“%1”。").arg(printer.printerName())};
+        return failure(QStringLiteral("无法开始打印到“%1”。").arg(printer.printerName()));
     const QRect area = painter.viewport();
     const int copies = qMax(1, job.copies);
     // collated copies repeat the whole set, uncollated ones each page
@@ -65,11 +64,11 @@ PrintResult print_pdf_as_images(const QString& pdf_path, QPrinter& printer, cons
         for (int page : pages)
             for (int copy = 0; copy < page_repeats; ++copy) {
                 if (!first && !printer.newPage())
-                    return PrintResult{false, QStringLiteral("打印中断。")};
+                    return failure(QStringLiteral("打印中断。"));
                 first = false;
                 paint_page(document, page, painter, area);
             }
     if (!painter.end())
-        return PrintResult{false, QStringLiteral("打印未能完成。")};
-    return PrintResult{true, QString()};
+        return failure(QStringLiteral("打印未能完成。"));
+    return success();
 }

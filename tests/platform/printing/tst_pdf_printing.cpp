@@ -134,12 +134,12 @@ void TestPdfPrinting::missing_printer_or_file() {
     PrintJob job;
     job.printer = u"没有这台打印机"_s;
     QVERIFY(!printer_accepts_pdf(job.printer));
-    const PrintResult no_printer = send_pdf_to_printer(m_pdf, job);
-    QVERIFY(!no_printer.ok);
-    QVERIFY2(no_printer.error.contains(job.printer), qPrintable(no_printer.error));
-    const PrintResult no_file = send_pdf_to_printer(m_folder.filePath(u"无.pdf"_s), job);
-    QVERIFY(!no_file.ok);
-    QVERIFY(no_file.error.contains(u"无.pdf"_s));
+    const Status no_printer = send_pdf_to_printer(m_pdf, job);
+    QVERIFY(!no_printer.ok());
+    QVERIFY2(no_printer.error().contains(job.printer), qPrintable(no_printer.error()));
+    const Status no_file = send_pdf_to_printer(m_folder.filePath(u"无.pdf"_s), job);
+    QVERIFY(!no_file.ok());
+    QVERIFY(no_file.error().contains(u"无.pdf"_s));
 }
 
 void TestPdfPrinting::sends_vector_pages_data() {
@@ -165,8 +165,8 @@ void TestPdfPrinting::sends_vector_pages() {
                               .replace(u' ', u'_')
                               .replace(u',', u'_');
     PrintJob job{u"PDF"_s, title, copies, true, ranges};
-    const PrintResult result = send_pdf_to_printer(m_pdf, job);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const Status result = send_pdf_to_printer(m_pdf, job);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
 
     const QDir out(QDir::homePath() + u"/PDF"_s);
     QString printed;
@@ -208,9 +208,9 @@ void TestPdfPrinting::pictures_in_strips() {
     printer.setResolution(300);
     const QString output = m_folder.filePath(u"图片.pdf"_s);
     printer.setOutputFileName(output);
-    const PrintResult result =
+    const Status result =
         print_pdf_as_images(m_pdf, printer, PrintJob{QString(), u"t"_s, 2, collate, {{2, 3}}});
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
 
     QCOMPARE(page_count(output), 4);
     // an A4 page at 300 dpi is 3508 rows: drawn in strips, never whole
