@@ -131,8 +131,8 @@ QString cli_usage() {
         "       quorvel-cli show-folder\n");
 }
 
-AnalyseOptionsRead parse_analyse_options(const QStringList& arguments) {
-    AnalyseOptionsRead read;
+Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments) {
+    AnalyseOptions options;
     QCommandLineParser parser;
     const QCommandLineOption students(QStringLiteral("students"), QString(), QStringLiteral("N"));
     const QCommandLineOption course(QStringLiteral("course"), QString(), QStringLiteral("TEXT"));
@@ -141,30 +141,23 @@ AnalyseOptionsRead parse_analyse_options(const QStringList& arguments) {
     const QCommandLineOption time(QStringLiteral("time"), QString(), QStringLiteral("TEXT"));
     parser.addOptions({students, course, class_name, teacher, time});
     // The parser takes the first argument for the program's name.
-    if (!parser.parse(QStringList{QStringLiteral("analyse")} + arguments)) {
-        read.error = parser.errorText();
-        return read;
-    }
+    if (!parser.parse(QStringList{QStringLiteral("analyse")} + arguments))
+        return failure(parser.errorText());
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        read.error = files.isEmpty() ? QStringLiteral("no score file given")
-                                     : QStringLiteral("more than one score file given");
-        return read;
-    }
-    read.options.score_file = files.front();
+    if (files.size() != 1)
+        return failure(files.isEmpty() ? QStringLiteral("no score file given")
+                                       : QStringLiteral("more than one score file given"));
+    options.score_file = files.front();
     if (parser.isSet(students)) {
-        read.options.students = positive_count(parser.value(students));
-        if (!read.options.students) {
-            read.error = QStringLiteral("--students needs a whole number of at least 1");
-            return read;
-        }
+        options.students = positive_count(parser.value(students));
+        if (!options.students)
+            return failure(QStringLiteral("--students needs a whole number of at least 1"));
     }
-    read.options.course_name = parser.value(course);
-    read.options.class_name = parser.value(class_name);
-    read.options.teacher = parser.value(teacher);
-    read.options.exam_time = parser.value(time);
-    read.ok = true;
-    return read;
+    options.course_name = parser.value(course);
+    options.class_name = parser.value(class_name);
+    options.teacher = parser.value(teacher);
+    options.exam_time = parser.value(time);
+    return success(options);
 }
 
 ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> students) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyzer/core/state/exam_state.h"
+#include "common/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,14 +33,9 @@ struct AnalyseOptions {
     QString exam_time;
 };
 
-struct AnalyseOptionsRead {
-    bool ok = false;
-    AnalyseOptions options;
-    QString error; // what is wrong with the command line
-};
-
-// Reads the arguments that follow "analyse".
-AnalyseOptionsRead parse_analyse_options(const QStringList& arguments);
+// Reads the arguments that follow "analyse"; the error says what is wrong
+// with the command line.
+Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments);
 
 // The usage text of the whole command, ending in a line break.
 QString cli_usage();

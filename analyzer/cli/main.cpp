@@ -36,13 +36,13 @@ int report_main(int argc, char* argv[]) {
     // The program's name alone: a course text such as "-reverse" is no Qt option.
     int app_argc = 1;
     QGuiApplication app(app_argc, argv);
-    const ReportOptionsRead read = parse_report_options(args);
-    if (!read.ok) {
-        QTextStream(stderr) << "quorvel-cli: " << read.error << '\n' << usage();
+    const Result<ReportOptions> read = parse_report_options(args);
+    if (!read.ok()) {
+        QTextStream(stderr) << "quorvel-cli: " << read.error() << '\n' << usage();
         return analyse_usage;
     }
     try {
-        return run_report(read.options, stdout, stderr);
+        return run_report(read.value(), stdout, stderr);
     } catch (const std::bad_alloc&) {
         std::fputs("quorvel-cli: not enough memory for this file\n", stderr);
         return analyse_output_failed;
@@ -59,13 +59,13 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!args.isEmpty() && args[0] == QStringLiteral("analyse")) {
-        const AnalyseOptionsRead read = parse_analyse_options(args.mid(1));
-        if (!read.ok) {
-            err << "quorvel-cli: " << read.error << '\n' << usage();
+        const Result<AnalyseOptions> read = parse_analyse_options(args.mid(1));
+        if (!read.ok()) {
+            err << "quorvel-cli: " << read.error() << '\n' << usage();
             return analyse_usage;
         }
         try {
-            return run_analyse(read.options, stdout, stderr);
+            return run_analyse(read.value(), stdout, stderr);
         } catch (const std::bad_alloc&) {
             std::fputs("quorvel-cli: not enough memory for this file\n", stderr);
             return analyse_output_failed;

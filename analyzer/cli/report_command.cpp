@@ -102,8 +102,8 @@ QString report_usage() {
         "                          [--cause-file FILE] [--template FILE]\n");
 }
 
-ReportOptionsRead parse_report_options(const QStringList& arguments) {
-    ReportOptionsRead read;
+Result<ReportOptions> parse_report_options(const QStringList& arguments) {
+    ReportOptions options;
     QCommandLineParser parser;
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption cause(QStringLiteral("cause-file"), QString(), QStringLiteral("FILE"));
@@ -116,10 +116,8 @@ ReportOptionsRead parse_report_options(const QStringList& arguments) {
     for (const QString& name : shared)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("TEXT")));
     // The parser takes the first argument for the program's name.
-    if (!parser.parse(QStringList{QStringLiteral("report")} + arguments)) {
-        read.error = parser.errorText();
-        return read;
-    }
+    if (!parser.parse(QStringList{QStringLiteral("report")} + arguments))
+        return failure(parser.errorText());
     // The options the two commands share are checked by the analyse
     // command's own reader, so both take them alike.
     QStringList analysis = {QStringLiteral("--")};
@@ -127,29 +125,20 @@ ReportOptionsRead parse_report_options(const QStringList& arguments) {
     for (const QString& name : shared)
         if (parser.isSet(name))
             analysis.prepend(QStringLiteral("--%1=%2").arg(name, parser.value(name)));
-    const AnalyseOptionsRead analysed = parse_analyse_options(analysis);
-    if (!analysed.ok) {
-        read.error = analysed.error;
-        return read;
-    }
-    read.options.analysis = analysed.options;
-    read.options.out_folder = parser.value(out);
-    if (read.options.out_folder.isEmpty()) {
-        read.error = QStringLiteral("没有给出输出文件夹（--out DIR）");
-        return read;
-    }
-    if (parser.isSet(cause) && parser.value(cause).isEmpty()) {
-        read.error = QStringLiteral("--cause-file 后面没有文件名");
-        return read;
-    }
-    if (parser.isSet(report_template) && parser.value(report_template).isEmpty()) {
-        read.error = QStringLiteral("--template 后面没有文件名");
-        return read;
-    }
-    read.options.cause_file = parser.value(cause);
-    read.options.template_file = parser.value(report_template);
-    read.ok = true;
-    return read;
+    const Result<AnalyseOptions> analysed = parse_analyse_options(analysis);
+    if (!analysed.ok())
+        return failure(analysed.error());
+    options.analysis = analysed.value();
+    options.out_folder = parser.value(out);
+    if (options.out_folder.isEmpty())
+        return failure(QStringLiteral("没有给出输出文件夹（--out DIR）"));
+    if (parser.isSet(cause) && parser.value(cause).isEmpty())
+        return failure(QStringLiteral("--cause-file 后面没有文件名"));
+    if (parser.isSet(report_template) && parser.value(report_template).isEmpty())
+        return failure(QStringLiteral("--template 后面没有文件名"));
+    options.cause_file = parser.value(cause);
+    options.template_file = parser.value(report_template);
+    return success(options);
 }
 
 int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {

@@ -22,14 +22,9 @@ struct ReportOptions {
     QString template_file; // empty: looked up as the program looks it up
 };
 
-struct ReportOptionsRead {
-    bool ok = false;
-    ReportOptions options;
-    QString error; // what is wrong with the command line
-};
-
-// Reads the arguments that follow "report".
-ReportOptionsRead parse_report_options(const QStringList& arguments);
+// Reads the arguments that follow "report"; the error says what is wrong with
+// the command line.
+Result<ReportOptions> parse_report_options(const QStringList& arguments);
 
 // The usage lines of the command, ending in a line break; they follow cli_usage().
 QString report_usage();
