@@ -25,12 +25,6 @@ namespace {
 // The window's course form allows nine questions.
 constexpr int max_questions = 9;
 
-ClassAnalysis refused(const QString& error) {
-    ClassAnalysis analysis;
-    analysis.error = error;
-    return analysis;
-}
-
 // A whole number of at least 1 written with digits only.
 std::optional<int> positive_count(const QString& text) {
     if (text.isEmpty() ||
@@ -160,12 +154,12 @@ Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments) {
     return success(options);
 }
 
-ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> students) {
+Result<ClassAnalysis> analyse_score_file_bytes(QByteArray bytes, std::optional<int> students) {
     const std::optional<int> full_marks = score_file_full_mark_count(bytes);
     if (full_marks == 0)
-        return refused(QStringLiteral("第1行：没有满分值。"));
+        return failure(QStringLiteral("第1行：没有满分值。"));
     if (full_marks > max_questions)
-        return refused(QStringLiteral("第1行：满分值有%1个，最多只能有%2个。")
+        return failure(QStringLiteral("第1行：满分值有%1个，最多只能有%2个。")
                            .arg(*full_marks)
                            .arg(max_questions));
     // Without a count the file is empty or its header undecodable; the
@@ -174,12 +168,12 @@ ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> stud
     ScoreFileRead read = parse_score_file(bytes, questions, students.value_or(INT_MAX));
     bytes = QByteArray();
     if (!read.ok)
-        return refused(read.error);
+        return failure(read.error);
     const int read_students = read.data.students;
     if (read_students == 0)
-        return refused(QStringLiteral("文件里没有考生的成绩。"));
+        return failure(QStringLiteral("文件里没有考生的成绩。"));
     if (students && read_students < *students)
-        return refused(
+        return failure(
             QStringLiteral("文件只有%1名考生的成绩，少于%2名。").arg(read_students).arg(*students));
 
     ClassAnalysis analysis;
@@ -190,14 +184,13 @@ ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> stud
     size_record_around_scores(exam, std::move(read.data.columns));
 
     if (!refresh_totals_and_ranks_only(exam, &analysis.student_ranks))
-        return refused(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
+        return failure(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
     const bool computed = compute_item_statistics(exam, ScoreOrdering::scores_only);
     // Nothing reads the scores from here on.
     free_vector(exam.scores);
     if (!computed)
-        return refused(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
-    analysis.ok = true;
-    return analysis;
+        return failure(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
+    return success(std::move(analysis));
 }
 
 bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out) {
@@ -273,11 +266,13 @@ int run_analyse(const AnalyseOptions& options, std::FILE* out, std::FILE* err) {
         report(file.error());
         return analyse_refused;
     }
-    ClassAnalysis analysis = analyse_score_file_bytes(std::move(file).value(), options.students);
-    if (!analysis.ok) {
-        report(analysis.error);
+    Result<ClassAnalysis> analysed =
+        analyse_score_file_bytes(std::move(file).value(), options.students);
+    if (!analysed.ok()) {
+        report(analysed.error());
         return analyse_refused;
     }
+    ClassAnalysis& analysis = analysed.value();
     analysis.exam.course_name = options.course_name;
     analysis.exam.class_name = options.class_name;
     analysis.exam.teacher = options.teacher;

@@ -46,8 +46,6 @@ inline constexpr qint64 analyse_file_size_limit = 256LL * 1024 * 1024;
 
 // One class analysed: the record as the results window reads it.
 struct ClassAnalysis {
-    bool ok = false;
-    QString error; // why the file was refused, as the score-entry window says it
     ExamState exam;
     // student_ranks[i]: the rank the totals list shows for student i (1 to
     // N); element 0 is unused.
@@ -58,8 +56,9 @@ struct ClassAnalysis {
 // totals, the ranks and the item statistics. The number of questions is the
 // number of full marks in the header (1 to 9); students are the first
 // `students` lines, or all of them. A file with no student, or with fewer
-// than `students`, is refused.
-ClassAnalysis analyse_score_file_bytes(QByteArray bytes, std::optional<int> students);
+// than `students`, is refused, the error saying why as the score-entry window
+// says it.
+Result<ClassAnalysis> analyse_score_file_bytes(QByteArray bytes, std::optional<int> students);
 
 // Writes the analysis as one JSON object; false when the output failed.
 bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out);

@@ -153,13 +153,13 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
         report(file.error());
         return analyse_refused;
     }
-    ClassAnalysis analysis =
+    Result<ClassAnalysis> analysis =
         analyse_score_file_bytes(std::move(file).value(), options.analysis.students);
-    if (!analysis.ok) {
-        report(analysis.error);
+    if (!analysis.ok()) {
+        report(analysis.error());
         return analyse_refused;
     }
-    ExamState& exam = analysis.exam;
+    ExamState& exam = analysis.value().exam;
     exam.course_name = options.analysis.course_name;
     exam.class_name = options.analysis.class_name;
     exam.teacher = options.analysis.teacher;
