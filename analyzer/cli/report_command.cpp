@@ -226,8 +226,9 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     // the work space and then replace any older file.
     const QString grade_target = writer.target(grade_workbook_file_name);
     const QString grade_made = work.filePath(grade_workbook_file_name.toString());
-    const WorkbookOutcome grades = write_grade_workbook(exam, grade_made);
-    writer.note(grade_target, grades.ok ? move_into_place(grade_made, grade_target) : grades.error);
+    const Result<QString> grades = write_grade_workbook(exam, grade_made);
+    writer.note(grade_target,
+                grades.ok() ? move_into_place(grade_made, grade_target) : grades.error());
 
     const QString chart_target = writer.target(chart_workbook_file_name);
     const QString chart_made = work.filePath(chart_workbook_file_name.toString());

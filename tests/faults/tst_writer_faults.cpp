@@ -204,9 +204,9 @@ void TestWriterFaults::add_office_cases() {
         exam.band_counts[std::size_t(band)] = band * 3 % 11;
     m_cases["grade workbook"] = {{{u"book1.xlsx"_s, zip_whole}},
                                  [exam](const QString& folder) {
-                                     const WorkbookOutcome made =
+                                     const Result<QString> made =
                                          write_grade_workbook(exam, folder + u"/book1.xlsx"_s);
-                                     return said(made.ok, made.error);
+                                     return said(made.ok(), made.error());
                                  },
                                  true};
 

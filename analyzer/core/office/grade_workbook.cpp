@@ -27,9 +27,7 @@ QString grade_sheet_name(const QString& class_name) {
     return valid_sheet_name(class_name, QStringLiteral("成绩表"));
 }
 
-WorkbookOutcome write_grade_workbook(const ExamState& exam, const QString& path) {
-    auto failure = [&](const QString& message) { return WorkbookOutcome{false, path, message}; };
-
+Result<QString> write_grade_workbook(const ExamState& exam, const QString& path) {
     // The count as a whole number of any size; one row per student below the
     // headings must fit on the sheet.
     const double count = exam.student_count;
@@ -81,7 +79,7 @@ WorkbookOutcome write_grade_workbook(const ExamState& exam, const QString& path)
     const Status saved = book.save(path);
     if (!saved.ok())
         return failure(QStringLiteral("成绩表未能保存：%1").arg(saved.error()));
-    return {true, path, {}};
+    return success(path);
 }
 
 } // namespace quorvel

@@ -2,16 +2,11 @@
 
 #include <QString>
 
+#include "common/result.h"
+
 namespace quorvel {
 
 struct ExamState;
-
-// Outcome of writing a workbook: the file written, or why not (in Chinese).
-struct WorkbookOutcome {
-    bool ok = false;
-    QString path;
-    QString error;
-};
 
 // Where this copy writes its grade workbook: "book1.xlsx" in the program's
 // folder, or the first free "book1 (2).xlsx", ... when that name is taken by
@@ -28,7 +23,8 @@ QString grade_sheet_name(const QString& class_name);
 // student's number (as text "01", "02", ...), paper score and 70 % of it,
 // empty columns for coursework, mid-term and lab, and for rows 2 to 35 the
 // final-grade and five-level formulas with their results, a fail shown red.
-// The file is written completely or not at all.
-WorkbookOutcome write_grade_workbook(const ExamState& exam, const QString& path);
+// The file is written completely or not at all. The value is the path written,
+// the error why not (in Chinese).
+Result<QString> write_grade_workbook(const ExamState& exam, const QString& path);
 
 } // namespace quorvel

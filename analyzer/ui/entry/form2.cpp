@@ -609,15 +609,15 @@ void Form2::Command1_Click() {
     QString path = m_module.workbook_path(0);
     if (exam.workbook_made[0] == 0 || !QFileInfo::exists(path)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const WorkbookOutcome outcome =
+        const Result<QString> outcome =
             write_grade_workbook(exam, grade_workbook_target(m_module.program_folder));
         QApplication::restoreOverrideCursor();
-        if (!outcome.ok) {
-            m_module.dialogs.show_message(outcome.error, MessageIcon::exclamation,
+        if (!outcome.ok()) {
+            m_module.dialogs.show_message(outcome.error(), MessageIcon::exclamation,
                                           QStringLiteral("错误"));
             return;
         }
-        path = outcome.path;
+        path = outcome.value();
         m_module.note_workbook_written(0, path);
     }
     // told at once, or when the launcher gives up later

@@ -199,7 +199,7 @@ void TestChartWorkbook::picture_failures() {
         file.write("not a zip");
     } else if (case_name == u"grade"_s) {
         ExamState exam;
-        QVERIFY(write_grade_workbook(exam, book).ok);
+        QVERIFY(write_grade_workbook(exam, book).ok());
     } else if (case_name == u"nochart"_s) {
         QVERIFY(write_chart_workbook(ExamState{}, book, folder.filePath(u"p.bmp"_s)).ok);
         ZipPackage package;

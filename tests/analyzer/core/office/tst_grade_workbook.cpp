@@ -55,10 +55,10 @@ const QString five_levels_a1 =
 void TestGradeWorkbook::three_students() {
     QTemporaryDir folder;
     const QString path = folder.filePath(u"book1.xlsx"_s);
-    const WorkbookOutcome made =
+    const Result<QString> made =
         write_grade_workbook(exam_with(u"计科1班"_s, {85, 72.5, 58}), path);
-    QVERIFY2(made.ok, qPrintable(made.error));
-    QCOMPARE(made.path, path);
+    QVERIFY2(made.ok(), qPrintable(made.error()));
+    QCOMPARE(made.value(), path);
 
     WorkbookReader reader;
     QVERIFY(reader.open(path));
@@ -119,7 +119,7 @@ void TestGradeWorkbook::hundred_students() {
 
     QTemporaryDir folder;
     const QString path = folder.filePath(u"book1.xlsx"_s);
-    QVERIFY(write_grade_workbook(exam, path).ok);
+    QVERIFY(write_grade_workbook(exam, path).ok());
     WorkbookReader reader;
     QVERIFY(reader.open(path));
     const auto cells = reader.cells(u"大班成绩表"_s);
@@ -149,8 +149,8 @@ void TestGradeWorkbook::sheet_names() {
     QCOMPARE(grade_sheet_name(class_name), sheet);
     QTemporaryDir folder;
     const QString path = folder.filePath(u"book1.xlsx"_s);
-    const WorkbookOutcome made = write_grade_workbook(exam_with(class_name, {60}), path);
-    QVERIFY2(made.ok, qPrintable(made.error));
+    const Result<QString> made = write_grade_workbook(exam_with(class_name, {60}), path);
+    QVERIFY2(made.ok(), qPrintable(made.error()));
     WorkbookReader reader;
     QVERIFY(reader.open(path));
     QCOMPARE(reader.sheet_names(), QStringList{sheet});
@@ -165,12 +165,12 @@ void TestGradeWorkbook::target_name_and_foreign_file() {
     file.close();
 
     // Writing over it is refused; the target picked instead is free.
-    const WorkbookOutcome refused = write_grade_workbook(exam_with(u"一班"_s, {70}), foreign);
-    QVERIFY(!refused.ok);
-    QVERIFY2(refused.error.contains(u"已存在"_s), qPrintable(refused.error));
+    const Result<QString> refused = write_grade_workbook(exam_with(u"一班"_s, {70}), foreign);
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(u"已存在"_s), qPrintable(refused.error()));
     const QString target = grade_workbook_target(folder.path());
     QCOMPARE(target, folder.filePath(u"book1 (2).xlsx"_s));
-    QVERIFY(write_grade_workbook(exam_with(u"一班"_s, {70}), target).ok);
+    QVERIFY(write_grade_workbook(exam_with(u"一班"_s, {70}), target).ok());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("a workbook of an earlier run"));
 }
@@ -194,9 +194,9 @@ void TestGradeWorkbook::refusals() {
     ExamState exam = exam_with(u"一班"_s, {total});
     exam.student_count = student_count;
     QTemporaryDir folder;
-    const WorkbookOutcome made = write_grade_workbook(exam, folder.filePath(u"book1.xlsx"_s));
-    QVERIFY(!made.ok);
-    QVERIFY2(made.error.contains(error_part), qPrintable(made.error));
+    const Result<QString> made = write_grade_workbook(exam, folder.filePath(u"book1.xlsx"_s));
+    QVERIFY(!made.ok());
+    QVERIFY2(made.error().contains(error_part), qPrintable(made.error()));
     QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

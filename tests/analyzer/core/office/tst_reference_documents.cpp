@@ -216,8 +216,8 @@ void TestReferenceDocuments::workbook_sheets() {
             write_chart_workbook(m_exam, path, m_folder.filePath(u"频数分布1.bmp"_s));
         QVERIFY2(made.ok, qPrintable(made.error));
     } else {
-        const WorkbookOutcome made = write_grade_workbook(m_exam, path);
-        QVERIFY2(made.ok, qPrintable(made.error));
+        const Result<QString> made = write_grade_workbook(m_exam, path);
+        QVERIFY2(made.ok(), qPrintable(made.error()));
     }
 
     WorkbookReader reader;

@@ -70,7 +70,7 @@ void TestWorkbooksOffice::converts() {
     exam.band_counts = {0, 0, 0, 0, 0, 0, 3, 17, 23, 5, 1};
     const QString book = folder.filePath(grade ? u"book1.xlsx"_s : u"book2.xlsx"_s);
     if (grade)
-        QVERIFY(write_grade_workbook(exam, book).ok);
+        QVERIFY(write_grade_workbook(exam, book).ok());
     else
         QVERIFY(write_chart_workbook(exam, book, folder.filePath(u"p.bmp"_s)).ok);
 

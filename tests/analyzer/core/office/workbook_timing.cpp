@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     report("grade workbook, 45 students", runs, [&](int i) {
         return write_grade_workbook(exam,
                                     QDir(folder.path()).filePath(QStringLiteral("g%1.xlsx").arg(i)))
-            .ok;
+            .ok();
     });
     report("chart workbook with picture", runs, [&](int i) {
         return write_chart_workbook(exam,
