@@ -214,12 +214,11 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     const QString picture_error = save_bitmap(histogram, inputs.picture_path);
     if (!picture_error.isEmpty()) {
         writer.note(report_target, QStringLiteral("直方图无法写入：%1").arg(picture_error));
-    } else if (ReportBuild build = make_report(inputs); !build) {
-        writer.note(report_target, build.error);
+    } else if (ReportBuild build = make_report(inputs); !build.ok()) {
+        writer.note(report_target, build.error());
     } else {
-        writer.note(report_target, build.document->save(report_target)
-                                       ? QString()
-                                       : build.document->error_string());
+        writer.note(report_target,
+                    build.value()->save(report_target) ? QString() : build.value()->error_string());
     }
 
     // The workbooks refuse a name that is taken, so they are written into

@@ -173,8 +173,8 @@ void TestWriterFaults::add_office_cases() {
     QVERIFY(report_fixture::write_histogram_bmp(picture));
     ReportBuild build = make_report({QStringLiteral(QUORVEL_APP_DIR) + u"/Quorvel表.docx"_s,
                                      picture, report_texts(report_fixture::five_question_exam())});
-    QVERIFY2(build, qPrintable(build.error));
-    m_report = std::move(build.document);
+    QVERIFY2(build.ok(), qPrintable(build.error()));
+    m_report = std::move(build).value();
     const auto zip_whole = [](const QString& path, bool) {
         return complete_files::zip_problem(path);
     };

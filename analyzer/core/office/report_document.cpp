@@ -179,8 +179,8 @@ ReportBuild make_report(const ReportInputs& inputs, const ReportProgress& progre
     auto document = std::make_unique<ReportDocument>();
     WordEditor& editor = document->m_editor;
     if (!editor.open(inputs.template_path))
-        return {nullptr, QStringLiteral("无法读取报告模板 %1：%2")
-                             .arg(inputs.template_path, editor.error_string())};
+        return failure(QStringLiteral("无法读取报告模板 %1：%2")
+                           .arg(inputs.template_path, editor.error_string()));
 
     const ReportTexts& texts = inputs.texts;
     ReportFill fill(editor, inputs.template_path);
@@ -197,25 +197,25 @@ ReportBuild make_report(const ReportInputs& inputs, const ReportProgress& progre
         fill.after_character(range_paragraph, 7, one_line(texts.score_range)) &&
         fill.after_character(pass_rate_paragraph, 6, one_line(texts.pass_rate));
     if (!lines_filled)
-        return {nullptr, fill.error()};
+        return failure(fill.error());
 
     if (!inputs.picture_path.isEmpty()) {
         const std::optional<WordRange> place = editor.paragraph_range(picture_paragraph);
         if (!place)
-            return {nullptr, QStringLiteral("报告模板 %1 的版式与分析报告不符：%2")
-                                 .arg(inputs.template_path, editor.error_string())};
+            return failure(QStringLiteral("报告模板 %1 的版式与分析报告不符：%2")
+                               .arg(inputs.template_path, editor.error_string()));
         if (!editor.insert_picture(place->start, inputs.picture_path))
-            return {nullptr, QStringLiteral("无法插入直方图：%1").arg(editor.error_string())};
+            return failure(QStringLiteral("无法插入直方图：%1").arg(editor.error_string()));
     }
     // The last paragraph: its new paragraphs move no place that is still to be written.
     if (!fill.before_paragraph(cause_paragraph, texts.cause_text))
-        return {nullptr, fill.error()};
+        return failure(fill.error());
     report(0.2);
 
     // Row 2: the full marks of questions 1 to 9 and of the whole paper.
     for (int c = first_full_mark_cell; c < first_full_mark_cell + 10; ++c) {
         if (!fill.append_to_cell(c, one_line(texts.grid[size_t(c - 11)][6])))
-            return {nullptr, fill.error()};
+            return failure(fill.error());
         report((0.1 * c - 0.5) / 3);
     }
     // Rows 3 to 7: sum, mean, standard deviation, difficulty, discrimination.
@@ -223,15 +223,15 @@ ReportBuild make_report(const ReportInputs& inputs, const ReportProgress& progre
         for (int j = 1; j <= 10; ++j) {
             if (!fill.append_to_cell(23 + 11 * (i - 1) + (j - 1),
                                      one_line(texts.grid[size_t(j)][size_t(i)])))
-                return {nullptr, fill.error()};
+                return failure(fill.error());
         }
         report(0.53 + 0.08 * i);
     }
     // Row 8: one cell over all value columns, holding the reliability.
     if (!fill.merge(reliability_cell, reliability_cells_after_first))
-        return {nullptr, fill.error()};
+        return failure(fill.error());
     report(1.0);
-    return {std::move(document), QString()};
+    return success(std::move(document));
 }
 
 } // namespace quorvel

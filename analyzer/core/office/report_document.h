@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyzer/core/texts/indicator_texts.h"
+#include "common/result.h"
 #include "platform/word/word_editor.h"
 
 #include <QString>
@@ -55,7 +56,9 @@ QString find_report_template(const QString& app_path, const QString& working_fol
 // The text shown when the template is in neither folder.
 QString report_template_missing_message();
 
-struct ReportBuild;
+class ReportDocument;
+// The outcome of making a report: the document, or the reason it failed.
+using ReportBuild = Result<std::unique_ptr<ReportDocument>>;
 
 // A generated report: saved, previewed without its last step, or turned into PDF.
 class ReportDocument {
@@ -84,13 +87,6 @@ class ReportDocument {
     WordEditor m_editor;
     std::unique_ptr<QTemporaryDir> m_pdf_folder;
     QString m_error;
-};
-
-// The outcome of making a report: the document, or the reason it failed.
-struct ReportBuild {
-    std::unique_ptr<ReportDocument> document;
-    QString error;
-    explicit operator bool() const { return bool(document); }
 };
 
 // Opens the template and fills it: the course line, the caption line, the

@@ -695,11 +695,11 @@ bool form3::makereport() {
     inputs.texts = report_texts(m_module.exam);
     ReportBuild build = make_report(inputs, [this](double fraction) { show_progress(fraction); });
     end_progress();
-    if (!build) {
-        report_failed(build.error);
+    if (!build.ok()) {
+        report_failed(build.error());
         return false;
     }
-    m_report = std::move(build.document);
+    m_report = std::move(build).value();
     return true;
 }
 

@@ -53,16 +53,16 @@ int main(int argc, char** argv) {
         timer.start();
         ReportBuild build = make_report({template_path, picture, texts});
         const double filled = double(timer.nsecsElapsed()) / 1e6;
-        if (!build || !build.document->save(target)) {
-            out << "report failed: " << (build ? build.document->error_string() : build.error)
+        if (!build.ok() || !build.value()->save(target)) {
+            out << "report failed: " << (build.ok() ? build.value()->error_string() : build.error())
                 << "\n";
             return 1;
         }
         fill_ms.push_back(filled);
         total_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (run + 1 == runs && application.arguments().size() > 2 &&
-            !build.document->save(application.arguments().at(2))) {
-            out << "cannot keep the report: " << build.document->error_string() << "\n";
+            !build.value()->save(application.arguments().at(2))) {
+            out << "cannot keep the report: " << build.value()->error_string() << "\n";
             return 1;
         }
     }

@@ -186,9 +186,9 @@ void TestReferenceDocuments::report_document() {
     inputs.picture_path = picture;
     inputs.texts = report_texts(m_exam);
     ReportBuild build = make_report(inputs);
-    QVERIFY2(build, qPrintable(build.error));
+    QVERIFY2(build.ok(), qPrintable(build.error()));
     const QString path = m_folder.filePath(u"report.docx"_s);
-    QVERIFY2(build.document->save(path), qPrintable(build.document->error_string()));
+    QVERIFY2(build.value()->save(path), qPrintable(build.value()->error_string()));
 
     // The saved file, read back as any reader would see it.
     WordDocument saved;

@@ -90,12 +90,12 @@ ReportInputs TestReportDocument::inputs() const {
 bool TestReportDocument::make_and_reopen(const ReportInputs& in, WordDocument& saved,
                                          const QString& name) {
     ReportBuild build = make_report(in);
-    if (!build) {
-        qWarning() << build.error;
+    if (!build.ok()) {
+        qWarning() << build.error();
         return false;
     }
     const QString path = m_folder.filePath(name);
-    return build.document->save(path) && saved.open(path);
+    return build.value()->save(path) && saved.open(path);
 }
 
 void TestReportDocument::initTestCase() {
@@ -126,9 +126,9 @@ void TestReportDocument::filled_report() {
     const QByteArray template_before = file_bytes(template_path());
     std::vector<double> shares;
     ReportBuild build = make_report(inputs(), [&](double share) { shares.push_back(share); });
-    QVERIFY2(build, qPrintable(build.error));
+    QVERIFY2(build.ok(), qPrintable(build.error()));
     const QString path = m_folder.filePath(u"filled.docx"_s);
-    QVERIFY2(build.document->save(path), qPrintable(build.document->error_string()));
+    QVERIFY2(build.value()->save(path), qPrintable(build.value()->error_string()));
     WordDocument report;
     QVERIFY2(report.open(path), qPrintable(report.error_string()));
 
@@ -199,11 +199,11 @@ void TestReportDocument::preview_undoes_the_merge() {
     ReportInputs in = inputs();
     in.texts.cause_text = u"第一，审题不清；\r\n第二，计算失误。"_s;
     ReportBuild build = make_report(in);
-    QVERIFY2(build, qPrintable(build.error));
+    QVERIFY2(build.ok(), qPrintable(build.error()));
     const QString merged_path = m_folder.filePath(u"merged.docx"_s);
-    QVERIFY(build.document->save(merged_path));
-    QVERIFY(build.document->undo_last_step());
-    const WordDocument& report = build.document->document();
+    QVERIFY(build.value()->save(merged_path));
+    QVERIFY(build.value()->undo_last_step());
+    const WordDocument& report = build.value()->document();
     QCOMPARE(report.table_cell_count(), 87);
     QCOMPARE(report.paragraph_count(), 123);
     QCOMPARE(report.table_cell_text(78), u"0.812"_s);
@@ -335,11 +335,11 @@ void TestReportDocument::picture_at_its_own_size() {
 void TestReportDocument::same_inputs_same_bytes() {
     ReportBuild first = make_report(inputs());
     ReportBuild second = make_report(inputs());
-    QVERIFY(first && second);
+    QVERIFY(first.ok() && second.ok());
     const QString first_path = m_folder.filePath(u"same-1.docx"_s);
     const QString second_path = m_folder.filePath(u"same-2.docx"_s);
-    QVERIFY(first.document->save(first_path));
-    QVERIFY(second.document->save(second_path));
+    QVERIFY(first.value()->save(first_path));
+    QVERIFY(second.value()->save(second_path));
     const QByteArray bytes = file_bytes(first_path);
     QVERIFY(!bytes.isEmpty());
     QCOMPARE(file_bytes(second_path), bytes);
@@ -397,21 +397,21 @@ void TestReportDocument::failures() {
             QVERIFY(write_file(in.picture_path, picture_content));
     }
     const ReportBuild build = make_report(in);
-    QVERIFY(!build);
-    QVERIFY2(build.error.contains(message), qPrintable(build.error));
+    QVERIFY(!build.ok());
+    QVERIFY2(build.error().contains(message), qPrintable(build.error()));
     const QString named = template_file != u"<installed>"_s ? template_file : picture_file;
-    QVERIFY2(build.error.contains(named), qPrintable(build.error));
+    QVERIFY2(build.error().contains(named), qPrintable(build.error()));
 }
 
 void TestReportDocument::unwritable_target() {
     ReportBuild build = make_report(inputs());
-    QVERIFY(build);
+    QVERIFY(build.ok());
     const QString existing = m_folder.filePath(u"existing.docx"_s);
     QVERIFY(write_file(existing, "old report"));
     const QString blocked = existing + u"/report.docx"_s;
-    QVERIFY(!build.document->save(blocked));
-    QVERIFY(build.document->error_string().contains(u"无法保存分析报告"_s));
-    QVERIFY(build.document->error_string().contains(blocked));
+    QVERIFY(!build.value()->save(blocked));
+    QVERIFY(build.value()->error_string().contains(u"无法保存分析报告"_s));
+    QVERIFY(build.value()->error_string().contains(blocked));
     QCOMPARE(file_bytes(existing), QByteArray("old report"));
 }
 

@@ -30,10 +30,10 @@ void TestReportOfficeSuite::pdf_holds_the_values() {
     texts.cause_text = u"第一，审题不清；\r\n第二，计算失误。"_s;
     ReportBuild build =
         make_report({QStringLiteral(QUORVEL_APP_DIR) + u"/Quorvel表.docx"_s, picture, texts});
-    QVERIFY2(build, qPrintable(build.error));
+    QVERIFY2(build.ok(), qPrintable(build.error()));
 
-    const QString pdf = build.document->save_temporary_pdf();
-    QVERIFY2(!pdf.isEmpty(), qPrintable(build.document->error_string()));
+    const QString pdf = build.value()->save_temporary_pdf();
+    QVERIFY2(!pdf.isEmpty(), qPrintable(build.value()->error_string()));
     QProcess pdftotext;
     pdftotext.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
     QVERIFY(pdftotext.waitForFinished(30000));

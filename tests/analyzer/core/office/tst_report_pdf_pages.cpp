@@ -81,15 +81,15 @@ void TestReportPdfPages::initTestCase() {
     QVERIFY(report_fixture::write_histogram_bmp(picture));
     ReportBuild build = make_report(
         {QStringLiteral(QUORVEL_APP_DIR) + u"/Quorvel表.docx"_s, picture, widest_texts()});
-    QVERIFY2(build, qPrintable(build.error));
+    QVERIFY2(build.ok(), qPrintable(build.error()));
     // the full report, not the preview: row 8 merged as when it is saved
-    m_program_pdf = build.document->save_temporary_pdf();
-    QVERIFY2(!m_program_pdf.isEmpty(), qPrintable(build.document->error_string()));
+    m_program_pdf = build.value()->save_temporary_pdf();
+    QVERIFY2(!m_program_pdf.isEmpty(), qPrintable(build.value()->error_string()));
     QVERIFY(QFile::copy(m_program_pdf, m_folder.filePath(u"program.pdf"_s)));
     m_program_pdf = m_folder.filePath(u"program.pdf"_s);
 
     const QString docx = m_folder.filePath(u"高等数学Quorvel.docx"_s);
-    QVERIFY(build.document->save(docx));
+    QVERIFY(build.value()->save(docx));
     m_plain_pdf = plain_soffice_pdf(docx, m_folder.path());
     QVERIFY(!m_plain_pdf.isEmpty());
 }
