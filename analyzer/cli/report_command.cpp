@@ -30,31 +30,25 @@ namespace quorvel {
 
 namespace {
 
-struct TemplateFound {
-    QString path;
-    QString error; // why there is none
-};
-
 // The template given on the command line, or else the one the program finds
 // (installation folder, then working folder), or else the one beside this
 // command. A template given that is not there is missing: the command does
-// not quietly fill another one.
-TemplateFound find_template(const QString& given) {
+// not quietly fill another one. The error says why there is none.
+Result<QString> find_template(const QString& given) {
     if (!given.isEmpty()) {
         if (QFileInfo(given).isFile())
-            return {given, {}};
-        return {{}, QStringLiteral("找不到报告模板“%1”。").arg(given)};
+            return success(given);
+        return failure(QStringLiteral("找不到报告模板“%1”。").arg(given));
     }
     QString path =
         find_report_template(installation_folder_from_registry(), QDir::currentPath(), nullptr);
     if (path.isEmpty())
         path = find_report_template(QCoreApplication::applicationDirPath(), QString(), nullptr);
     if (path.isEmpty())
-        return {
-            {},
+        return failure(
             QStringLiteral("找不到报告模板“%1”：安装文件夹、当前文件夹和程序所在文件夹中都没有。")
-                .arg(report_template_name)};
-    return {path, {}};
+                .arg(report_template_name));
+    return success(path);
 }
 
 // Moves a finished file over the target, replacing an older file (or a link)
@@ -173,9 +167,9 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
         }
         exam.cause_text = cause.value();
     }
-    const TemplateFound found = find_template(options.template_file);
-    if (found.path.isEmpty()) {
-        report(found.error);
+    const Result<QString> found = find_template(options.template_file);
+    if (!found.ok()) {
+        report(found.error());
         return analyse_refused;
     }
 
@@ -208,7 +202,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     // The report, holding the drawn histogram as the window's report does.
     const QString report_target = writer.target(report_file_name(exam.course_name));
     ReportInputs inputs;
-    inputs.template_path = found.path;
+    inputs.template_path = found.value();
     inputs.picture_path = work.filePath(QStringLiteral("report.bmp"));
     inputs.texts = report_texts(exam);
     const QString picture_error = save_bitmap(histogram, inputs.picture_path);
