@@ -95,6 +95,29 @@ bool file_size_limited() {
     return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
+// Writes every byte into the file, or gives the errno that stopped it.
+int write_all(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(local_path(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, size_t(left));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            // a short write of 0 bytes is a full disk by another name
+            const int error_number = wrote == 0 ? ENOSPC : errno;
+            ::close(fd);
+            return error_number;
+        }
+        data += wrote;
+        left -= wrote;
+    }
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 QString write_error_reason(int error_number, const QString& path, qint64 size) {
@@ -115,46 +138,12 @@ QString write_error_reason(int error_number, const QString& path, qint64 size) {
 }
 
 Status write_whole_file(const QString& path, const QByteArray& bytes, FileMode mode) {
-    if (path.isEmpty())
-        return failure(QStringLiteral("没有文件名。"));
-    if (target_is_folder(path))
-        return failure(QStringLiteral("已有同名的文件夹。"));
-    const mode_t file_mode = mode_for(path, mode);
-    QString temporary;
-    const int fd = make_temporary(path, temporary);
-    if (fd < 0)
-        return failure(write_error_reason(errno, path, bytes.size()));
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    int error_number = 0;
-    while (left > 0) {
-        const ssize_t wrote = ::write(fd, data, size_t(left));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            // a short write of 0 bytes is a full disk by another name
-            error_number = wrote == 0 ? ENOSPC : errno;
-            break;
-        }
-        data += wrote;
-        left -= wrote;
-    }
-    if (error_number == 0 && ::fchmod(fd, file_mode) != 0)
-        error_number = errno;
-    if (error_number != 0) {
-        ::close(fd);
-    } else if (!sync_and_close(fd)) {
-        error_number = errno;
-    }
-    if (error_number == 0 &&
-        ::rename(local_path(temporary).constData(), local_path(path).constData()) != 0)
-        error_number = errno;
-    if (error_number != 0) {
-        ::unlink(local_path(temporary).constData());
+    PendingFile pending(path, mode);
+    if (pending.temporary_path().isEmpty())
+        return failure(pending.reason());
+    if (const int error_number = write_all(pending.temporary_path(), bytes); error_number != 0)
         return failure(write_error_reason(error_number, path, bytes.size()));
-    }
-    sync_folder(path);
-    return success();
+    return pending.commit();
 }
 
 PendingFile::PendingFile(const QString& target_path, FileMode mode)
