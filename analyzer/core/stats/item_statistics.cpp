@@ -137,6 +137,16 @@ GroupSums group_sums(const std::vector<double>& column, int n, int group_size) {
 
 } // namespace
 
+// The pass mark is 60 % and the excellent mark 90 % of the full mark, both
+// reached by a total equal to them.
+bool reaches_pass_mark(double total, double total_full_mark) {
+    return total >= total_full_mark * 0.6;
+}
+
+bool reaches_excellent_mark(double total, double total_full_mark) {
+    return total >= total_full_mark * 0.9;
+}
+
 bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
     const std::optional<int> question_count = usable_count(exam.question_count);
     const std::optional<int> student_count = usable_count(exam.student_count);
@@ -240,18 +250,14 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
         reliability =
             questions * (1 - double(sum_of_question_variances) / total_variance) / (questions - 1);
 
-    // The pass mark is 60 % and the excellent mark 90 % of the full mark,
-    // both reached by a total equal to them.
-    const double excellent_mark = total_full_mark * 0.9;
-    const double pass_mark = total_full_mark * 0.6;
     int excellent_count = 0;
     int pass_count = 0;
     int fail_count = 0;
     for (int p = 1; p <= n; ++p) {
         const double total = sorted_totals[p];
-        if (total >= excellent_mark)
+        if (reaches_excellent_mark(total, total_full_mark))
             ++excellent_count;
-        if (total >= pass_mark)
+        if (reaches_pass_mark(total, total_full_mark))
             ++pass_count;
         else
             ++fail_count;

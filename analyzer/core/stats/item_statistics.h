@@ -49,4 +49,9 @@ enum class ScoreOrdering {
 // finite number, it returns false and leaves the record unchanged.
 bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering = ScoreOrdering::sort_columns);
 
+// Whether a total reaches the pass mark or the excellent mark of a paper of
+// total_full_mark, as excellent_rate, pass_rate and fail_count count them.
+bool reaches_pass_mark(double total, double total_full_mark);
+bool reaches_excellent_mark(double total, double total_full_mark);
+
 } // namespace quorvel
