@@ -1,0 +1,103 @@
+#include "analyzer/core/office/detail_workbook.h"
+
+#include "analyzer/core/office/report_file_name.h"
+#include "common/whole_file.h"
+#include "platform/sheet/workbook_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quorvel {
+
+namespace {
+
+const QColor red(0xff, 0x00, 0x00);
+
+void write_cell(WorkbookWriter& book, int sheet, CellRef at, const DetailCell& cell,
+                const CellFormat& format) {
+    if (cell.number)
+        book.write_number(sheet, at, *cell.number, format);
+    else if (!cell.text.isEmpty())
+        book.write_text(sheet, at, cell.text, format);
+}
+
+void fill_sheet(WorkbookWriter& book, const DetailTable& table) {
+    const int sheet = book.add_sheet(QStringLiteral("详细指标"));
+    book.set_column_width(sheet, 0, 10);
+    for (int c = 1; c <= 4; ++c)
+        book.set_column_width(sheet, c, 12);
+    book.set_column_width(sheet, 5, 36);
+    for (int c = 0; c < int(table.headings.size()); ++c)
+        book.write_text(sheet, {0, c}, table.headings[std::size_t(c)]);
+    int row = 1;
+    for (const DetailRow& question : table.rows) {
+        CellFormat format;
+        if (question.flagged)
+            format.font_colour = red;
+        for (int c = 0; c < int(question.cells.size()); ++c)
+            write_cell(book, sheet, {row, c}, question.cells[std::size_t(c)], format);
+        ++row;
+    }
+    ++row; // a blank row before the paper's figures
+    for (const DetailFigure& figure : table.paper) {
+        book.write_text(sheet, {row, 0}, figure.caption);
+        write_cell(book, sheet, {row, 1}, figure.value, {});
+        ++row;
+    }
+}
+
+// Makes the rename that replaced the file durable; a failure changes nothing
+// that was already reported.
+void sync_folder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+QString detail_workbook_name(const QString& course_name) {
+    return report_file_name(course_name, u"详细指标.xlsx");
+}
+
+Status write_detail_workbook(const DetailTable& table, const QString& path) {
+    WorkbookWriter book;
+    fill_sheet(book, table);
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo target(path);
+    if (target.isDir())
+        return failure(QStringLiteral("“%1”是一个文件夹，详细指标未能保存。").arg(shown));
+    const QString folder = target.absolutePath();
+    if (!QDir(folder).exists())
+        return failure(QStringLiteral("文件夹不存在，详细指标未能保存：%1").arg(shown));
+
+    // The spreadsheet layer writes only new files, and checks what it wrote
+    // by reading it back; a private folder beside the target gives it a new
+    // name on the same file system, so the finished file then replaces the
+    // target in one rename.
+    QTemporaryDir staging(folder + QStringLiteral("/.详细指标-XXXXXX"));
+    if (!staging.isValid())
+        return failure(QStringLiteral("无法在文件夹“%1”中保存详细指标（%2）")
+                           .arg(QDir::toNativeSeparators(folder), staging.errorString()));
+    const QString written = staging.filePath(QStringLiteral("详细指标.xlsx"));
+    const Status saved = book.save(written);
+    if (!saved.ok())
+        return failure(QStringLiteral("详细指标未能保存：%1").arg(saved.error()));
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) !=
+        0)
+        return failure(QStringLiteral("详细指标未能保存：%1")
+                           .arg(write_error_reason(errno, path, QFileInfo(written).size())));
+    sync_folder(folder);
+    return success();
+}
+
+} // namespace quorvel
