@@ -3,27 +3,19 @@
 #include "analyzer/cli/json_writer.h"
 #include "analyzer/core/scorefile/score_file.h"
 #include "analyzer/core/stats/band_counts.h"
-#include "analyzer/core/stats/item_statistics.h"
-#include "analyzer/core/stats/totals_and_ranks.h"
 #include "analyzer/core/texts/indicator_texts.h"
-#include "common/numeric.h"
-#include "common/rounding.h"
 
 #include <QCommandLineParser>
 
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdint>
 #include <string_view>
 #include <utility>
 
 namespace quorvel {
 
 namespace {
-
-// The window's course form allows nine questions.
-constexpr int max_questions = 9;
 
 // A whole number of at least 1 written with digits only.
 std::optional<int> positive_count(const QString& text) {
@@ -35,41 +27,6 @@ std::optional<int> positive_count(const QString& text) {
     if (!fits || value < 1 || value == INT_MAX)
         return std::nullopt;
     return value;
-}
-
-// The full marks as the full-mark confirmation stores them: the numeric
-// values, and their total rounded after each addition.
-void confirm_full_marks(ExamState& exam, const QStringList& texts) {
-    const int q = exam.questions();
-    exam.full_marks.assign(std::size_t(q), 0.0);
-    double total = 0;
-    for (int k = 0; k < q; ++k) {
-        exam.full_marks[std::size_t(k)] = numeric_value(texts[k]);
-        total = round_half_even(total + exam.full_marks[std::size_t(k)]);
-    }
-    exam.total_full_mark = std::int16_t(total); // the reader keeps it within 32767
-}
-
-// The record sized as the score-entry window sizes it (ExamState::
-// size_arrays), with the scores moved in rather than copied. sorted_scores
-// stays empty: the item statistics here find their groups from the scores.
-void size_record_around_scores(ExamState& exam, std::vector<std::vector<double>>&& columns) {
-    const std::size_t q = std::size_t(exam.questions());
-    const std::size_t entries = std::size_t(exam.students()) + 1; // slot 0 unused
-    exam.scores = std::move(columns);
-    exam.question_sum.assign(q, 0.0);
-    exam.totals.assign(entries, 0.0);
-    exam.sorted_totals.assign(entries, 0.0);
-    exam.ranks[0].assign(entries, 0.0f);
-    exam.ranks[1].assign(entries, 0.0f);
-    for (std::vector<OptionalNumber>* values : {&exam.discrimination, &exam.question_variance,
-                                                &exam.difficulty, &exam.high_mean, &exam.low_mean})
-        values->assign(q, OptionalNumber());
-    exam.arrays_sized = true;
-}
-
-template <typename T> void free_vector(std::vector<T>& values) {
-    std::vector<T>().swap(values);
 }
 
 void write_numbers(JsonWriter& json, std::string_view name, const std::vector<double>& values,
@@ -154,47 +111,24 @@ Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments) {
     return success(options);
 }
 
-Result<ClassAnalysis> analyse_score_file_bytes(QByteArray bytes, std::optional<int> students) {
-    const std::optional<int> full_marks = score_file_full_mark_count(bytes);
-    if (full_marks == 0)
-        return failure(QStringLiteral("第1行：没有满分值。"));
-    if (full_marks > max_questions)
-        return failure(QStringLiteral("第1行：满分值有%1个，最多只能有%2个。")
-                           .arg(*full_marks)
-                           .arg(max_questions));
-    // Without a count the file is empty or its header undecodable; the
-    // reader refuses it with its own message.
-    const int questions = full_marks.value_or(1);
-    ScoreFileRead read = parse_score_file(bytes, questions, students.value_or(INT_MAX));
-    bytes = QByteArray();
-    if (!read.ok)
-        return failure(read.error);
-    const int read_students = read.data.students;
-    if (read_students == 0)
-        return failure(QStringLiteral("文件里没有考生的成绩。"));
-    if (students && read_students < *students)
-        return failure(
-            QStringLiteral("文件只有%1名考生的成绩，少于%2名。").arg(read_students).arg(*students));
-
-    ClassAnalysis analysis;
-    ExamState& exam = analysis.exam;
-    exam.question_count = questions;
-    exam.student_count = read_students;
-    confirm_full_marks(exam, read.data.full_mark_texts);
-    size_record_around_scores(exam, std::move(read.data.columns));
-
-    if (!refresh_totals_and_ranks_only(exam, &analysis.student_ranks))
-        return failure(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
-    const bool computed = compute_item_statistics(exam, ScoreOrdering::scores_only);
-    // Nothing reads the scores from here on.
-    free_vector(exam.scores);
-    if (!computed)
-        return failure(QStringLiteral("成绩的合计超出了数值范围，无法分析。"));
-    return success(std::move(analysis));
+Result<ExamSession> analyse_class(const AnalyseOptions& options) {
+    Result<QByteArray> file = read_score_file_bytes(options.score_file, score_file_size_limit);
+    if (!file.ok())
+        return failure(file.error());
+    Result<ExamSession> made =
+        ExamSession::from_whole_file(std::move(file).value(), options.students);
+    if (!made.ok())
+        return made;
+    ExamSession& session = made.value();
+    session.set_course_texts(
+        {options.course_name, options.class_name, options.teacher, options.exam_time});
+    if (const Status analysed = session.analyse_whole_class(); !analysed.ok())
+        return failure(analysed.error());
+    return made;
 }
 
-bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out) {
-    const ExamState& exam = analysis.exam;
+bool write_analysis_json(const ExamSession& session, std::FILE* out) {
+    const ExamState& exam = session.exam();
     const int n = exam.students();
     JsonWriter json(out);
     json.begin_object();
@@ -214,8 +148,8 @@ bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out) {
     json.number_single(exam.median);
     write_numbers(json, "totals", exam.totals, 1);
     json.key("ranks");
-    json.numbers_single(analysis.student_ranks.data() + 1,
-                        analysis.student_ranks.data() + analysis.student_ranks.size());
+    const std::vector<float>& ranks = session.student_ranks();
+    json.numbers_single(ranks.data() + 1, ranks.data() + ranks.size());
     write_optionals(json, "low_mean", exam.low_mean);
     write_optionals(json, "high_mean", exam.high_mean);
     write_optionals(json, "discrimination", exam.discrimination);
@@ -261,23 +195,12 @@ int run_analyse(const AnalyseOptions& options, std::FILE* out, std::FILE* err) {
     const auto report = [err](const QString& message) {
         std::fprintf(err, "quorvel-cli: %s\n", message.toUtf8().constData());
     };
-    Result<QByteArray> file = read_score_file_bytes(options.score_file, analyse_file_size_limit);
-    if (!file.ok()) {
-        report(file.error());
-        return analyse_refused;
-    }
-    Result<ClassAnalysis> analysed =
-        analyse_score_file_bytes(std::move(file).value(), options.students);
+    const Result<ExamSession> analysed = analyse_class(options);
     if (!analysed.ok()) {
         report(analysed.error());
         return analyse_refused;
     }
-    ClassAnalysis& analysis = analysed.value();
-    analysis.exam.course_name = options.course_name;
-    analysis.exam.class_name = options.class_name;
-    analysis.exam.teacher = options.teacher;
-    analysis.exam.exam_time = options.exam_time;
-    if (!write_analysis_json(analysis, out)) {
+    if (!write_analysis_json(analysed.value(), out)) {
         report(QStringLiteral("cannot write the output"));
         return analyse_output_failed;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analyzer/core/state/exam_state.h"
+#include "analyzer/core/session/exam_session.h"
 #include "common/result.h"
 
 #include <QByteArray>
@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 namespace quorvel {
 
@@ -40,28 +39,14 @@ Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments);
 // The usage text of the whole command, ending in a line break.
 QString cli_usage();
 
-// Largest score file the command reads: some ten million students of nine
-// questions, far beyond any class, while still within reach of the memory.
-inline constexpr qint64 analyse_file_size_limit = 256LL * 1024 * 1024;
-
-// One class analysed: the record as the results window reads it.
-struct ClassAnalysis {
-    ExamState exam;
-    // student_ranks[i]: the rank the totals list shows for student i (1 to
-    // N); element 0 is unused.
-    std::vector<float> student_ranks;
-};
-
-// Reads a score file's bytes (released as soon as they are read) and runs the
-// totals, the ranks and the item statistics. The number of questions is the
-// number of full marks in the header (1 to 9); students are the first
-// `students` lines, or all of them. A file with no student, or with fewer
-// than `students`, is refused, the error saying why as the score-entry window
-// says it.
-Result<ClassAnalysis> analyse_score_file_bytes(QByteArray bytes, std::optional<int> students);
+// Reads the score file named in the options (at most score_file_size_limit)
+// as a whole (ExamSession::from_whole_file), takes the course texts given
+// and runs the totals, the ranks and the item statistics. The error says why
+// the file cannot be analysed.
+Result<ExamSession> analyse_class(const AnalyseOptions& options);
 
 // Writes the analysis as one JSON object; false when the output failed.
-bool write_analysis_json(const ClassAnalysis& analysis, std::FILE* out);
+bool write_analysis_json(const ExamSession& session, std::FILE* out);
 
 // The whole command: reads, analyses and prints, messages on err. Returns
 // the exit status.

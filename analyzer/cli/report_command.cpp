@@ -141,23 +141,13 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     };
 
     // Everything that is read comes first, so that a refused input writes nothing.
-    Result<QByteArray> file =
-        read_score_file_bytes(options.analysis.score_file, analyse_file_size_limit);
-    if (!file.ok()) {
-        report(file.error());
-        return analyse_refused;
-    }
-    Result<ClassAnalysis> analysis =
-        analyse_score_file_bytes(std::move(file).value(), options.analysis.students);
+    Result<ExamSession> analysis = analyse_class(options.analysis);
     if (!analysis.ok()) {
         report(analysis.error());
         return analyse_refused;
     }
-    ExamState& exam = analysis.value().exam;
-    exam.course_name = options.analysis.course_name;
-    exam.class_name = options.analysis.class_name;
-    exam.teacher = options.analysis.teacher;
-    exam.exam_time = options.analysis.exam_time;
+    ExamSession& session = analysis.value();
+    ExamState& exam = session.exam();
     if (!options.cause_file.isEmpty()) {
         const Result<QString> cause = read_cause_file(options.cause_file);
         if (!cause.ok()) {
@@ -204,7 +194,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     ReportInputs inputs;
     inputs.template_path = found.value();
     inputs.picture_path = work.filePath(QStringLiteral("report.bmp"));
-    inputs.texts = report_texts(exam);
+    inputs.texts = session.report_texts();
     const QString picture_error = save_bitmap(histogram, inputs.picture_path);
     if (!picture_error.isEmpty()) {
         writer.note(report_target, QStringLiteral("直方图无法写入：%1").arg(picture_error));
@@ -219,14 +209,14 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     // the work space and then replace any older file.
     const QString grade_target = writer.target(grade_workbook_file_name);
     const QString grade_made = work.filePath(grade_workbook_file_name.toString());
-    const Result<QString> grades = write_grade_workbook(exam, grade_made);
+    const Result<QString> grades = session.write_grade_workbook(grade_made);
     writer.note(grade_target,
                 grades.ok() ? move_into_place(grade_made, grade_target) : grades.error());
 
     const QString chart_target = writer.target(chart_workbook_file_name);
     const QString chart_made = work.filePath(chart_workbook_file_name.toString());
     const ChartOutcome chart =
-        write_chart_workbook(exam, chart_made, work.filePath(QStringLiteral("chart.bmp")));
+        session.write_chart_workbook(chart_made, work.filePath(QStringLiteral("chart.bmp")));
     writer.note(chart_target,
                 chart.workbook_written ? move_into_place(chart_made, chart_target) : chart.error);
 

@@ -4,7 +4,6 @@
 #include "common/gbk_codec.h"
 #include "common/number_format.h"
 #include "common/numeric.h"
-#include "common/rounding.h"
 #include "common/text_decoding.h"
 #include "common/whole_file.h"
 
@@ -26,8 +25,6 @@ namespace quorvel {
 namespace {
 
 constexpr int max_full_marks = 10;
-// total_full_mark is a 16-bit number.
-constexpr int max_total_full_mark = 32767;
 constexpr QChar full_width_colon{0xFF1A};
 
 QString header_prefix() {
@@ -129,7 +126,7 @@ std::optional<QString> read_header(QStringView header, int question_count, QStri
             .arg(number(question_count), number(field_count));
 
     const QList<QStringView> fields = ended_fields(fields_text, u';');
-    double total = 0;
+    FullMarkTotal total;
     for (int q = 0; q < question_count; ++q) {
         const QString text = fields[q].toString();
         const QString question = number(q + 1);
@@ -141,10 +138,9 @@ std::optional<QString> read_header(QStringView header, int question_count, QStri
                     .arg(question, quoted(text));
             return QStringLiteral("第1行：第%1题的满分值%2不对。").arg(question, quoted(text));
         }
-        const double full_mark = numeric_value(text);
         // The same running total as the full-mark confirmation keeps.
-        total = round_half_even(total + full_mark);
-        if (total > max_total_full_mark)
+        total.add(numeric_value(text));
+        if (!total.fits())
             return QStringLiteral("第1行：各题满分值的合计超过了%1。").arg(max_total_full_mark);
     }
     for (const QStringView field : fields)
@@ -377,10 +373,6 @@ void read_chunk(const QByteArray& bytes, TextEncoding encoding, int question_cou
 }
 
 } // namespace
-
-bool is_full_mark(const QString& text) {
-    return counts_as_numeric(text) && numeric_value(text) > 0;
-}
 
 QByteArray score_file_bytes(const QStringList& full_mark_texts,
                             const QList<QStringList>& student_score_texts) {

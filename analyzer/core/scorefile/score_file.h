@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "analyzer/core/state/full_marks.h"
 #include "common/result.h"
 
 #include <optional>
@@ -22,9 +23,10 @@ namespace quorvel {
 //
 // The number after the last "," is only for a person reading the file.
 
-// Files larger than this are refused unread: a class's scores take a few
-// hundred kilobytes at most.
-inline constexpr qint64 score_file_size_limit = 16 * 1024 * 1024;
+// Files larger than this are refused unread, by the window and the command
+// line alike: some ten million students of nine questions, far beyond any
+// class, while still within reach of the memory.
+inline constexpr qint64 score_file_size_limit = 256LL * 1024 * 1024;
 
 // The file's bytes. full_mark_texts are the confirmed full-mark texts; each
 // student's list holds the score texts of questions 0..Q-1 as the score lists
@@ -32,12 +34,6 @@ inline constexpr qint64 score_file_size_limit = 16 * 1024 * 1024;
 // (as the form ensures) for the file to load again.
 QByteArray score_file_bytes(const QStringList& full_mark_texts,
                             const QList<QStringList>& student_score_texts);
-
-// A full mark as the full-mark confirmation and the reader both accept it: a
-// text that counts as numeric as a whole, with a value above 0. "20x" would
-// be taken as 20 by its numeric value, then refused by the reader once
-// written into the header, so it is no full mark.
-bool is_full_mark(const QString& text);
 
 // What an accepted score file holds.
 struct ScoreFileData {

@@ -12,15 +12,17 @@ void resize_unset(std::vector<OptionalNumber>& values, std::size_t size) {
 
 } // namespace
 
-void ExamState::size_arrays() {
+void ExamState::size_arrays(SortedScores sorted) {
     const std::size_t q = std::size_t(std::max(0, questions()));
     const std::size_t student_entries = std::size_t(std::max(0, students())) + 1; // slot 0 unused
 
     scores.resize(q);
-    sorted_scores.resize(q);
-    for (std::size_t k = 0; k < q; ++k) {
-        scores[k].resize(student_entries);
-        sorted_scores[k].resize(student_entries);
+    for (std::vector<double>& column : scores)
+        column.resize(student_entries);
+    if (sorted == SortedScores::sized) {
+        sorted_scores.resize(q);
+        for (std::vector<double>& column : sorted_scores)
+            column.resize(student_entries);
     }
     question_sum.resize(q);
     full_marks.resize(q);

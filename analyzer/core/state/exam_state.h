@@ -74,10 +74,14 @@ struct ExamState {
     // True once the score-entry window has sized the arrays.
     bool arrays_sized = false;
 
+    // Whether size_arrays gives sorted_scores room: a whole class analysed at
+    // once finds its groups from the scores and needs no second copy.
+    enum class SortedScores { sized, left_as_they_are };
+
     // Sizes the arrays for the current counts. Scores, full marks, totals
     // and ranks keep their contents; the five per-question statistics are
     // made unset.
-    void size_arrays();
+    void size_arrays(SortedScores sorted = SortedScores::sized);
 
     int questions() const { return int(question_count); }
     int students() const { return int(student_count); }
