@@ -31,7 +31,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config clang-format \
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-translations-l10n \
-  libxlsxwriter-dev libzip-dev libpugixml-dev \
+  libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev \
   libgl-dev libxkbcommon-dev libcups2-dev \
   xvfb openbox x11-utils fonts-noto-cjk fonts-liberation2 fontconfig poppler-utils \
   cups printer-driver-cups-pdf \

@@ -1,45 +1,21 @@
 #include "platform/sheet/workbook_reader.h"
 
+#include "platform/sheet/ooxml_nodes.h"
+
 #include <QDir>
 
 #include <pugixml.hpp>
 
-#include <cstring>
-
 namespace {
 
-// Element names are compared without their namespace prefix, since writers
-// choose prefixes freely.
-const char* local_name(const char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-bool is(const pugi::xml_node& node, const char* name) {
-    return std::strcmp(local_name(node.name()), name) == 0;
-}
-
-pugi::xml_node child(const pugi::xml_node& node, const char* name) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && is(c, name))
-            return c;
-    return {};
-}
-
-pugi::xml_attribute attribute(const pugi::xml_node& node, const char* name) {
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (std::strcmp(local_name(a.name()), name) == 0)
-            return a;
-    return {};
-}
-
-QString text_of(const pugi::xml_node& node) {
-    return QString::fromUtf8(node.text().get());
-}
-
-QString attr_text(const pugi::xml_node& node, const char* name) {
-    return QString::fromUtf8(attribute(node, name).value());
-}
+using ooxml::attr_text;
+using ooxml::attribute;
+using ooxml::child;
+using ooxml::is;
+using ooxml::parse;
+using ooxml::rels_name;
+using ooxml::rich_text;
+using ooxml::text_of;
 
 // An OOXML truth value: "1"/"true", and true when the attribute is left out.
 bool flag(const pugi::xml_node& node) {
@@ -48,44 +24,6 @@ bool flag(const pugi::xml_node& node) {
         return true;
     const QString v = QString::fromUtf8(val.value());
     return v == u"1" || v == u"true";
-}
-
-// All text runs below a node, paragraphs joined by line breaks.
-QString rich_text(const pugi::xml_node& node) {
-    QString text;
-    bool first_paragraph = true;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        if (is(c, "p")) {
-            if (!first_paragraph)
-                text += u'\n';
-            first_paragraph = false;
-            text += rich_text(c);
-        } else if (is(c, "t")) {
-            text += text_of(c);
-        } else if (!is(c, "rPh")) { // phonetic hints are not part of the text
-            text += rich_text(c);
-        }
-    }
-    return text;
-}
-
-bool parse(pugi::xml_document& doc, const QByteArray& data) {
-    return !data.isEmpty() && doc.load_buffer(data.constData(), std::size_t(data.size()));
-}
-
-QString rels_name(const QString& part) {
-    const qsizetype slash = part.lastIndexOf(u'/');
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
-           QStringLiteral(".rels");
-}
-
-QString resolve(const QString& part, const QString& target) {
-    if (target.startsWith(u'/'))
-        return target.mid(1);
-    const qsizetype slash = part.lastIndexOf(u'/');
-    return QDir::cleanPath(part.left(slash + 1) + target);
 }
 
 std::optional<QColor> colour_of(const QString& hex) {
@@ -142,10 +80,7 @@ QString WorkbookReader::target_of(const QString& part, const QString& relationsh
     pugi::xml_document doc;
     if (relationship_id.isEmpty() || !parse(doc, m_package.part(rels_name(part))))
         return {};
-    for (pugi::xml_node r = child(doc, "Relationships").first_child(); r; r = r.next_sibling())
-        if (attr_text(r, "Id") == relationship_id)
-            return resolve(part, attr_text(r, "Target"));
-    return {};
+    return ooxml::target_of(doc, part, relationship_id);
 }
 
 QString WorkbookReader::first_target_of_type(const QString& part,
@@ -153,10 +88,7 @@ QString WorkbookReader::first_target_of_type(const QString& part,
     pugi::xml_document doc;
     if (!parse(doc, m_package.part(rels_name(part))))
         return {};
-    for (pugi::xml_node r = child(doc, "Relationships").first_child(); r; r = r.next_sibling())
-        if (attr_text(r, "Type").endsWith(type_suffix) && attr_text(r, "TargetMode") != u"External")
-            return resolve(part, attr_text(r, "Target"));
-    return {};
+    return ooxml::first_target_of_type(doc, part, type_suffix);
 }
 
 bool WorkbookReader::load_shared_strings() {
