@@ -7,9 +7,11 @@
 #include "analyzer/core/office/report_document.h"
 #include "analyzer/core/office/report_file_name.h"
 #include "analyzer/core/stats/band_counts.h"
+#include "analyzer/core/stats/extended_of_exam.h"
 #include "analyzer/core/texts/indicator_texts.h"
 #include "analyzer/ui/results/cause_panel.h"
 #include "analyzer/ui/results/chart_picture.h"
+#include "analyzer/ui/results/detail_window.h"
 #include "analyzer/ui/results/toolbar_pictures.h"
 #include "analyzer/ui/startup/module1.h"
 #include "common/numeric.h"
@@ -175,6 +177,7 @@ void form3::build_menus() {
     se = command(view, QStringLiteral("图象颜色"), {}, &form3::se_Click);
     tian = command(view, QStringLiteral("填充样式"), {}, &form3::tian_Click);
     zbse = command(view, QStringLiteral("坐标颜色"), {}, &form3::zbse_Click);
+    detail = command(view, QStringLiteral("详细指标"), {}, &form3::detail_Click);
     process = menuBar()->addMenu(QStringLiteral("工程(&T)"));
     back = command(process, QStringLiteral("返回"), QKeySequence(Qt::CTRL | Qt::Key_B),
                    &form3::back_Click);
@@ -412,6 +415,13 @@ void form3::tian_Click() {
     if (tianchong < 0 || tianchong > 7)
         tianchong = 5;
     Picture1_Paint();
+}
+
+void form3::detail_Click() {
+    // The scores are still in the record while this window shows it.
+    auto* window = new DetailWindow(compute_extended_statistics(m_module.exam),
+                                    m_module.exam.course_name, m_module.dialogs, this);
+    window->show();
 }
 
 void form3::savepic_Click() {

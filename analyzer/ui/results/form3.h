@@ -46,6 +46,7 @@ class form3 : public QMainWindow {
     QAction* se = nullptr;
     QAction* tian = nullptr;
     QAction* zbse = nullptr;
+    QAction* detail = nullptr;
     QMenu* process = nullptr;
     QAction* back = nullptr;
     QAction* exit = nullptr;
@@ -95,6 +96,8 @@ class form3 : public QMainWindow {
     void se_Click();
     void tian_Click();
     void zbse_Click();
+    // The extended item statistics of the exam shown, in a window of their own.
+    void detail_Click();
     void savepic_Click();
     void back_Click();
     void open_Click();
