@@ -30,4 +30,12 @@ struct ColumnChart {
     bool dotted_grid_lines = false;             // round dots instead of solid major grid lines
     std::optional<QColor> plot_area_fill;
     std::optional<QColor> chart_area_border;
+
+    QString series_name; // the legend's name of the columns; empty: none stored
+    // A second series of shares (0 to 1) drawn as a line with markers over
+    // the columns, on a value axis of its own at the right, labelled in
+    // line_axis_number_format.
+    std::optional<CellRange> line_values;
+    QString line_series_name;
+    QString line_axis_number_format = QStringLiteral("General");
 };

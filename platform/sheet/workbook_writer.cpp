@@ -2,6 +2,7 @@
 
 #include "common/whole_file.h"
 #include "platform/sheet/formula_evaluator.h"
+#include "platform/sheet/line_series_xml.h"
 #include "platform/sheet/r1c1_formula.h"
 #include "platform/sheet/sheet_names.h"
 #include "platform/sheet/workbook_reader.h"
@@ -56,6 +57,27 @@ bool make_labels_horizontal(const QString& file, const std::vector<int>& charts,
     return package.save(file);
 }
 
+// The charts of the given numbers get their second series drawn as a line
+// (see line_series_xml.h); the error is left empty when the file is to blame.
+bool make_second_series_lines(const QString& file,
+                              const std::vector<std::pair<int, QString>>& charts, QString& error) {
+    if (charts.empty())
+        return true;
+    ZipPackage package;
+    if (!package.read_file(file))
+        return false;
+    for (const auto& [number, axis_format] : charts) {
+        const QString name = QStringLiteral("xl/charts/chart%1.xml").arg(number);
+        const QByteArray xml = with_second_series_as_line(package.part(name), axis_format);
+        if (xml.isEmpty()) {
+            error = QStringLiteral("图表 %1 的折线无法写入").arg(number);
+            return false;
+        }
+        package.set_part(name, xml);
+    }
+    return package.save(file);
+}
+
 struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
@@ -83,12 +105,18 @@ void WorkbookWriter::set_column_width(int sheet, int column, double width) {
 
 void WorkbookWriter::write_text(int sheet, CellRef cell, const QString& text, CellFormat format) {
     if (Sheet* s = sheet_at(sheet))
-        s->cells[cell] = Cell{Cell::Kind::text, text, 0, format};
+        s->cells[cell] = Cell{Cell::Kind::text, text, 0, format, {}};
 }
 
 void WorkbookWriter::write_number(int sheet, CellRef cell, double value, CellFormat format) {
     if (Sheet* s = sheet_at(sheet))
-        s->cells[cell] = Cell{Cell::Kind::number, {}, value, format};
+        s->cells[cell] = Cell{Cell::Kind::number, {}, value, format, {}};
+}
+
+void WorkbookWriter::write_number(int sheet, CellRef cell, double value,
+                                  const QString& number_format, CellFormat format) {
+    if (Sheet* s = sheet_at(sheet))
+        s->cells[cell] = Cell{Cell::Kind::number, {}, value, format, number_format};
 }
 
 void WorkbookWriter::write_r1c1_formula(int sheet, CellRef cell, const QString& formula,
@@ -102,7 +130,7 @@ void WorkbookWriter::write_r1c1_formula(int sheet, CellRef cell, const QString& 
             m_error = QStringLiteral("单元格 %1：%2").arg(a1_name(cell), a1.error());
         return;
     }
-    s->cells[cell] = Cell{Cell::Kind::formula, a1.value(), 0, format};
+    s->cells[cell] = Cell{Cell::Kind::formula, a1.value(), 0, format, {}};
 }
 
 void WorkbookWriter::add_equal_condition(int sheet, CellRange range, const QString& formula,
@@ -185,20 +213,28 @@ bool WorkbookWriter::write_file(const QString& path, QString& error) const {
     properties.created = fixed_creation_time;
     workbook_set_properties(workbook.get(), &properties);
 
-    // One libxlsxwriter format per distinct cell format.
-    std::vector<std::pair<CellFormat, lxw_format*>> formats;
-    auto format_of = [&](const CellFormat& format) -> lxw_format* {
-        if (format == CellFormat{})
+    // One libxlsxwriter format per distinct cell format and number format.
+    struct Made {
+        CellFormat format;
+        QString number_format;
+        lxw_format* made;
+    };
+    std::vector<Made> formats;
+    auto format_of = [&](const Cell& cell) -> lxw_format* {
+        const CellFormat& format = cell.format;
+        if (format == CellFormat{} && cell.number_format.isEmpty())
             return nullptr;
-        for (const auto& [known, made] : formats)
-            if (known == format)
-                return made;
+        for (const Made& known : formats)
+            if (known.format == format && known.number_format == cell.number_format)
+                return known.made;
         lxw_format* made = workbook_add_format(workbook.get());
         if (format.as_text)
             format_set_num_format_index(made, 49); // built-in "@"
         if (format.font_colour)
             format_set_font_color(made, lxw_colour(*format.font_colour));
-        formats.emplace_back(format, made);
+        if (!cell.number_format.isEmpty())
+            format_set_num_format(made, cell.number_format.toUtf8().constData());
+        formats.push_back(Made{format, cell.number_format, made});
         return made;
     };
 
@@ -221,7 +257,7 @@ bool WorkbookWriter::write_file(const QString& path, QString& error) const {
             worksheet_fit_to_pages(ws, 1, 0); // one page wide, as many tall as needed
         }
         for (const auto& [ref, cell] : sheet.cells) {
-            lxw_format* format = format_of(cell.format);
+            lxw_format* format = format_of(cell);
             const auto row = lxw_row_t(ref.row);
             const auto col = lxw_col_t(ref.column);
             if (cell.kind == Cell::Kind::text) {
@@ -279,6 +315,26 @@ bool WorkbookWriter::write_file(const QString& path, QString& error) const {
             chart_series_set_fill(series, &fill);
             if (wanted.value_labels)
                 chart_series_set_labels(series);
+            const QByteArray series_name = wanted.series_name.toUtf8();
+            if (!wanted.series_name.isEmpty())
+                chart_series_set_name(series, series_name.constData());
+            // Written as columns here, turned into a line once the file is written.
+            const QByteArray line_name = wanted.line_series_name.toUtf8();
+            if (wanted.line_values) {
+                lxw_chart_series* line = chart_add_series(chart, nullptr, nullptr);
+                chart_series_set_categories(line, name.constData(),
+                                            lxw_row_t(wanted.categories.first.row),
+                                            lxw_col_t(wanted.categories.first.column),
+                                            lxw_row_t(wanted.categories.last.row),
+                                            lxw_col_t(wanted.categories.last.column));
+                chart_series_set_values(line, name.constData(),
+                                        lxw_row_t(wanted.line_values->first.row),
+                                        lxw_col_t(wanted.line_values->first.column),
+                                        lxw_row_t(wanted.line_values->last.row),
+                                        lxw_col_t(wanted.line_values->last.column));
+                if (!wanted.line_series_name.isEmpty())
+                    chart_series_set_name(line, line_name.constData());
+            }
             chart_set_series_gap(chart, uint16_t(std::clamp(wanted.gap_width, 0, 500)));
             const QByteArray title = wanted.title.toUtf8();
             if (wanted.title.isEmpty() || wanted.title.startsWith(u'='))
@@ -365,16 +421,20 @@ Status WorkbookWriter::save(const QString& path) const {
     if (pending.temporary_path().isEmpty())
         return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, pending.reason()));
     std::vector<int> horizontal;
+    std::vector<std::pair<int, QString>> with_lines;
     int number = 0;
     for (const Sheet& sheet : m_sheets)
         for (const ColumnChart& chart : sheet.charts) {
             ++number;
             if (chart.category_label_rotation == 0)
                 horizontal.push_back(number);
+            if (chart.line_values)
+                with_lines.emplace_back(number, chart.line_axis_number_format);
         }
     QString error;
     if (!write_file(pending.temporary_path(), error) ||
-        !make_labels_horizontal(pending.temporary_path(), horizontal, error)) {
+        !make_labels_horizontal(pending.temporary_path(), horizontal, error) ||
+        !make_second_series_lines(pending.temporary_path(), with_lines, error)) {
         if (!error.isEmpty())
             return failure(error);
         return failure(

@@ -33,6 +33,10 @@ class WorkbookWriter {
     void set_column_width(int sheet, int column, double width);
     void write_text(int sheet, CellRef cell, const QString& text, CellFormat format = {});
     void write_number(int sheet, CellRef cell, double value, CellFormat format = {});
+    // A number shown in a number format such as "0.00" or "0.00%"; the cell
+    // keeps the value at full precision.
+    void write_number(int sheet, CellRef cell, double value, const QString& number_format,
+                      CellFormat format = {});
     // A formula such as "=RC[-4]+RC[-3]" as it stands in `cell`. A formula
     // that cannot be translated is remembered as the save's error.
     void write_r1c1_formula(int sheet, CellRef cell, const QString& formula,
@@ -60,6 +64,7 @@ class WorkbookWriter {
         QString text; // the text, or the A1 formula
         double number = 0;
         CellFormat format;
+        QString number_format; // empty: the general format
     };
     struct Condition {
         CellRange range;
