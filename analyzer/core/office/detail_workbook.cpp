@@ -20,9 +20,13 @@ namespace {
 
 const QColor red(0xff, 0x00, 0x00);
 
+// A figure keeps its value and shows it as the window does ("0.000").
 void write_cell(WorkbookWriter& book, int sheet, CellRef at, const DetailCell& cell,
-                const CellFormat& format) {
-    if (cell.number)
+                const CellFormat& format, bool figure = true) {
+    if (cell.number && figure)
+        book.write_number(sheet, at, *cell.number, QString::fromLatin1(detail_number_format),
+                          format);
+    else if (cell.number)
         book.write_number(sheet, at, *cell.number, format);
     else if (!cell.text.isEmpty())
         book.write_text(sheet, at, cell.text, format);
@@ -42,7 +46,7 @@ void fill_sheet(WorkbookWriter& book, const DetailTable& table) {
         if (question.flagged)
             format.font_colour = red;
         for (int c = 0; c < int(question.cells.size()); ++c)
-            write_cell(book, sheet, {row, c}, question.cells[std::size_t(c)], format);
+            write_cell(book, sheet, {row, c}, question.cells[std::size_t(c)], format, c > 0);
         ++row;
     }
     ++row; // a blank row before the paper's figures

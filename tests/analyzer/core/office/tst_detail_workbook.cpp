@@ -48,6 +48,18 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The number format code of a cell ("0.000"); empty for the general format.
+QString format_code(WorkbookReader& reader, const QString& sheet, const QString& cell) {
+    const int id = workbook_fixture::number_format_id(reader, sheet, cell);
+    pugi::xml_document styles;
+    const QByteArray xml = reader.part(u"xl/styles.xml"_s);
+    styles.load_buffer(xml.constData(), std::size_t(xml.size()));
+    for (pugi::xml_node format : styles.child("styleSheet").child("numFmts").children("numFmt"))
+        if (format.attribute("numFmtId").as_int() == id)
+            return QString::fromUtf8(format.attribute("formatCode").value());
+    return QString();
+}
+
 bool write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -98,6 +110,11 @@ void TestDetailWorkbook::laid_out_as_the_window() {
     QCOMPARE(value(2, 5), SheetValue::of(u"题余相关为负；删去后信度提高；区分度低"_s));
     for (int c = 1; c <= 5; ++c)
         QCOMPARE(value(3, c), SheetValue()); // unset: an empty cell
+
+    QCOMPARE(format_code(reader, u"详细指标"_s, u"B2"_s), u"0.000"_s);
+    QCOMPARE(format_code(reader, u"详细指标"_s, u"D3"_s), u"0.000"_s);
+    QCOMPARE(format_code(reader, u"详细指标"_s, u"B6"_s), u"0.000"_s);
+    QCOMPARE(format_code(reader, u"详细指标"_s, u"A2"_s), QString());
 
     using workbook_fixture::font_colour;
     QCOMPARE(font_colour(reader, u"详细指标"_s, u"B3"_s), u"FFFF0000"_s);
