@@ -145,10 +145,17 @@ Layout LayoutReader::find_layout() const {
     const std::vector<GridRow>& rows = m_grid.rows;
     const GridRow& first = rows.front();
     Layout layout;
+    // A header has a heading for the identifiers, a heading for a score
+    // column, or no number at all.
     bool header = is_identifier_heading(text_at(first, 0));
-    if (!header && !is_full_mark_row(first))
-        for (std::size_t c = 1; c < first.cells.size() && !header; ++c)
-            header = is_plain_text(first.cells[c]);
+    if (!header && !is_full_mark_row(first)) {
+        bool numbers = false;
+        for (std::size_t c = 0; c < first.cells.size() && !header; ++c) {
+            header = c > 0 && is_plain_text(first.cells[c]);
+            numbers = numbers || number_in(first.cells[c]).has_value();
+        }
+        header = header || !numbers;
+    }
     layout.header_rows = header ? 1 : 0;
 
     bool identifiers = header && is_identifier_heading(text_at(first, 0));

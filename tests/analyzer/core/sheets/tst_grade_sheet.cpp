@@ -98,6 +98,8 @@ void TestGradeSheet::layout_data() {
         << u"张三,李四;;8,15|9.5,16"_s;
     QTest::newRow("all numbers: no identifier column")
         << QList<QStringList>{{u"8"_s, u"15"_s}, {u"9"_s, u"16"_s}} << u"-;;8,15|9,16"_s;
+    QTest::newRow("one question under a heading")
+        << QList<QStringList>{{u"第1题"_s}, {u"7"_s}, {u"13"_s}} << u"-;;7|13"_s;
     QTest::newRow("header without identifier heading, numeric first column is a question")
         << QList<QStringList>{{u"甲"_s, u"乙"_s}, {u"8"_s, u"15"_s}} << u"-;;8,15"_s;
     QTest::newRow("unnamed total found by the row sums")
