@@ -1,14 +1,11 @@
 #include "analyzer/ui/entry/form2.h"
 
 #include "analyzer/core/office/grade_workbook.h"
-#include "analyzer/core/scorefile/score_file.h"
-#include "analyzer/core/stats/item_statistics.h"
 #include "analyzer/core/stats/totals_and_ranks.h"
 #include "analyzer/ui/startup/module1.h"
 #include "common/number_format.h"
 #include "common/number_text.h"
 #include "common/numeric.h"
-#include "common/rounding.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/focus_events.h"
@@ -123,6 +120,9 @@ void Form2::build_controls() {
         Text1[index] = new QLineEdit(Frame1);
         place_in_twips(Text1[index], left + 900, top, 1200, 300);
         Text1[index]->installEventFilter(this);
+        connect(Text1[index], &QLineEdit::textChanged, this, [this, index](const QString& text) {
+            m_module.session.set_full_mark_text(index, text);
+        });
     }
     indata = make_button(QStringLiteral("导入"), Frame1);
     sure_mf = make_button(QStringLiteral("确定"), Frame1);
@@ -257,25 +257,29 @@ void Form2::Form_Resize() {
 }
 
 void Form2::Form_Activate() {
-    m_module.exam.size_arrays();
-    if (box_colour(Combo1[0]) != confirmed_colour())
+    m_module.session.size_record();
+    if (!m_module.session.entry_complete())
         Text1[0]->setFocus(Qt::OtherFocusReason);
 }
 
 int Form2::questions() const {
-    return m_module.exam.questions();
+    return m_module.session.questions();
 }
 
 int Form2::students() const {
-    return m_module.exam.students();
+    return m_module.session.students();
 }
 
 int Form2::students_entered() const {
-    return Combo1[0]->count();
+    return m_module.session.students_entered();
 }
 
 bool Form2::full_marks_confirmed() const {
-    return box_colour(Text1[0]) == confirmed_colour();
+    return m_module.session.full_marks_confirmed();
+}
+
+bool Form2::scores_unsaved() const {
+    return m_module.session.scores_unsaved();
 }
 
 // --- full marks -------------------------------------------------------------
@@ -321,37 +325,29 @@ bool Form2::Text1_KeyDown(int index, int key) {
 }
 
 void Form2::sure_mf_Click() {
-    ExamState& exam = m_module.exam;
-    const int q = questions();
     Label5->clear();
-    exam.total_full_mark = 0;
-    for (int k = 0; k < q; ++k) {
-        // the rule the reader applies, so what is confirmed can be read back
-        if (!is_full_mark(Text1[k]->text())) {
-            m_module.dialogs.show_message(QStringLiteral("缺少满分值！"), MessageIcon::information,
-                                          QStringLiteral("检查"));
-            Text1[k]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    double running_total = 0;
-    for (int k = 0; k < q; ++k)
-        running_total = round_half_even(running_total + numeric_value(Text1[k]->text()));
-    if (running_total > 32767) {
+    const FullMarkCheck check = m_module.session.confirm_full_marks();
+    switch (check.problem) {
+    case FullMarkProblem::missing:
+        m_module.dialogs.show_message(QStringLiteral("缺少满分值！"), MessageIcon::information,
+                                      QStringLiteral("检查"));
+        Text1[check.question]->setFocus(Qt::OtherFocusReason);
+        return;
+    case FullMarkProblem::total_too_large:
         m_module.dialogs.show_message(QStringLiteral("满分值之和不能大于32767。"),
                                       MessageIcon::information, QStringLiteral("检查"));
         Text1[0]->setFocus(Qt::OtherFocusReason);
         return;
+    case FullMarkProblem::none:
+        break;
     }
+    show_full_marks_confirmed();
+}
 
-    m_confirmed_full_mark_texts.clear();
-    for (int k = 0; k < q; ++k) {
-        exam.full_marks[std::size_t(k)] = numeric_value(Text1[k]->text());
-        exam.total_full_mark =
-            std::int16_t(round_half_even(exam.total_full_mark + exam.full_marks[std::size_t(k)]));
+void Form2::show_full_marks_confirmed() {
+    const int q = questions();
+    for (int k = 0; k < q; ++k)
         set_colour(Text1[k], confirmed_colour());
-        m_confirmed_full_mark_texts << Text1[k]->text();
-    }
     for (int k = q; k < 10; ++k) {
         set_colour(Text1[k], inactive_colour());
         Text1[k]->setEnabled(false);
@@ -362,6 +358,7 @@ void Form2::sure_mf_Click() {
 }
 
 void Form2::again_mf_Click() {
+    m_module.session.reset_full_marks();
     for (QLineEdit* box : Text1) {
         box->clear();
         set_colour(box, open_colour());
@@ -401,17 +398,13 @@ void Form2::Combo1_GotFocus(int index) {
     const int big_n = students();
     const int c = students_entered();
     i1 = index;
-    bool entry_open = false;
-    for (int k = 0; k < q; ++k) {
-        if (box_colour(Text1[k]) == open_colour()) {
-            m_module.dialogs.show_message(QStringLiteral("请按确定键！"), MessageIcon::information,
-                                          QStringLiteral("确定"));
-            sure_mf->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (box_colour(Combo1[k]) == open_colour())
-            entry_open = true;
+    if (q > 0 && !full_marks_confirmed()) {
+        m_module.dialogs.show_message(QStringLiteral("请按确定键！"), MessageIcon::information,
+                                      QStringLiteral("确定"));
+        sure_mf->setFocus(Qt::OtherFocusReason);
+        return;
     }
+    const bool entry_open = q > 0 && !m_module.session.entry_complete();
     if (c == big_n)
         show_complete_entry_label();
     if (entry_open && i1 >= q) {
@@ -491,46 +484,34 @@ void Form2::Combo1_Click(int index) {
 }
 
 void Form2::sure_gsf_Click() {
-    ExamState& exam = m_module.exam;
     const int q = questions();
     const int c = students_entered();
     n = c + 1;
-    for (int k = 0; k < q; ++k) {
-        if (box_colour(Combo1[k]) == confirmed_colour())
-            return;
-        // a score that is not a number would be stored as a wrong value, and
-        // a negative one is refused here as corrections refuse it
-        const QString text = Combo1[k]->currentText();
-        if (!counts_as_numeric(text) || numeric_value(text) < 0) {
-            m_module.dialogs.message_box({QStringLiteral("检查"),
-                                          QStringLiteral("该生得分不完整。"), MessageIcon::none,
-                                          MessageButtons::ok, 1});
-            n = c;
-            Combo1[k]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    if (n > students())
+    QStringList texts;
+    for (int k = 0; k < q; ++k)
+        texts << Combo1[k]->currentText();
+    const StudentAdded added = m_module.session.add_student(texts);
+    if (added.outcome == AddStudentOutcome::entry_complete)
         return;
+    if (added.outcome == AddStudentOutcome::incomplete) {
+        m_module.dialogs.message_box({QStringLiteral("检查"), QStringLiteral("该生得分不完整。"),
+                                      MessageIcon::none, MessageButtons::ok, 1});
+        n = c;
+        Combo1[added.question]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 
-    float sum = 0;
     for (int k = 0; k < q; ++k) {
-        const QString text = Combo1[k]->currentText().trimmed();
-        const double v = numeric_value(text);
-        exam.scores[std::size_t(k)][std::size_t(n)] = v;
-        exam.sorted_scores[std::size_t(k)][std::size_t(n)] = v;
-        Combo1[k]->addItem(score_entry(n, text));
+        Combo1[k]->addItem(score_entry(n, m_module.session.score_text(k, n)));
         Combo1[k]->setCurrentIndex(-1);
         Combo1[k]->clearEditText();
-        sum += float(v);
     }
-    m_scores_unsaved = true;
-    List1->addItem(entry_total_line(n, sum));
+    List1->addItem(entry_total_line(n, added.running_sum));
     focus_score_box(0);
     sure_gsf->setEnabled(false);
     again_mf->setEnabled(false);
 
-    if (n == students()) {
+    if (m_module.session.entry_complete()) {
         show_complete_entry_label();
         m_module.dialogs.show_message(QStringLiteral("检查各生得分，并及时保存数据。"),
                                       MessageIcon::information, QStringLiteral("完毕"));
@@ -552,50 +533,46 @@ void Form2::complete_entry_boxes() {
 }
 
 void Form2::refill_totals_list() {
-    const QStringList lines = refresh_totals_and_ranks(m_module.exam);
+    const QStringList lines = m_module.session.totals_lines();
     List1->clear();
     List1->addItems(lines);
 }
 
 void Form2::recorrect_Click() {
-    ExamState& exam = m_module.exam;
     if (i1 < 0 || i1 >= questions())
         return;
     QComboBox* box = Combo1[i1];
     const QString t = box->currentText();
-    if (ernum <= 0 || ernum > students() || t.isEmpty())
+    switch (m_module.session.correct_score(i1, ernum, t)) {
+    case CorrectionOutcome::ignored:
         return;
-    const double v = numeric_value(t);
-    // a text that is no number would silently become a score of 0
-    if (!counts_as_numeric(t) || v < 0 || t.size() > 4 || v > 100) {
+    case CorrectionOutcome::refused_value:
         m_module.dialogs.show_message(QStringLiteral("修改值输入错误！"), MessageIcon::exclamation,
                                       QStringLiteral("失败"));
         box->setFocus(Qt::OtherFocusReason);
         return;
-    }
-    if (v > exam.full_marks[std::size_t(i1)]) {
+    case CorrectionOutcome::above_full_mark:
         m_module.dialogs.show_message(QStringLiteral("得分大于满分，修改失败。"),
                                       MessageIcon::information, QStringLiteral(" 错误"));
         box->clearEditText();
         return;
+    case CorrectionOutcome::corrected:
+        break;
     }
-    exam.scores[std::size_t(i1)][std::size_t(ernum)] = v;
     // detach the typed text from the picked entry before that entry goes
     box->setCurrentIndex(-1);
     box->setEditText(t);
     box->removeItem(ernum - 1);
-    box->insertItem(ernum - 1, score_entry(ernum, general_text(v)));
+    box->insertItem(ernum - 1, score_entry(ernum, m_module.session.score_text(i1, ernum)));
     m_module.dialogs.show_message(QStringLiteral("修改成功！"), MessageIcon::information,
                                   QStringLiteral("恭喜您"));
     box->setCurrentIndex(-1);
     box->clearEditText();
-    exam.sorted_scores = exam.scores;
-    m_scores_unsaved = true;
     refill_totals_list();
 }
 
 void Form2::analyse_Click() {
-    if (!compute_item_statistics(m_module.exam))
+    if (!m_module.session.analyse())
         return;
     emit analysisRequested();
     retrn->setFocus(Qt::OtherFocusReason);
@@ -610,7 +587,7 @@ void Form2::Command1_Click() {
     if (exam.workbook_made[0] == 0 || !QFileInfo::exists(path)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const Result<QString> outcome =
-            write_grade_workbook(exam, grade_workbook_target(m_module.program_folder));
+            m_module.session.write_grade_workbook(grade_workbook_target(m_module.program_folder));
         QApplication::restoreOverrideCursor();
         if (!outcome.ok()) {
             m_module.dialogs.show_message(outcome.error(), MessageIcon::exclamation,
@@ -632,31 +609,8 @@ void Form2::Command1_Click() {
 
 // --- score file ---------------------------------------------------------------
 
-QStringList Form2::header_texts() const {
-    // once confirmed, later edits of the boxes have no effect, also not here
-    if (full_marks_confirmed())
-        return m_confirmed_full_mark_texts;
-    QStringList texts;
-    for (int k = 0; k < questions(); ++k)
-        texts << Text1[k]->text();
-    return texts;
-}
-
-QList<QStringList> Form2::student_score_texts() const {
-    QList<QStringList> students;
-    const int q = questions();
-    for (int p = 0; p < students_entered(); ++p) {
-        QStringList texts;
-        for (int k = 0; k < q; ++k)
-            texts << score_text_of_entry(Combo1[k]->itemText(p));
-        students << texts;
-    }
-    return students;
-}
-
 bool Form2::write_score_file(const QString& path) {
-    const Status saved =
-        save_score_file(path, score_file_bytes(header_texts(), student_score_texts()));
+    const Status saved = m_module.session.save_score_file(path);
     if (!saved.ok()) {
         QApplication::restoreOverrideCursor();
         m_module.dialogs.show_message(
@@ -664,7 +618,6 @@ bool Form2::write_score_file(const QString& path) {
             MessageIcon::exclamation, QStringLiteral("保存失败"));
         return false;
     }
-    m_scores_unsaved = false;
     return true;
 }
 
@@ -713,7 +666,7 @@ void Form2::focus_where_entry_goes_on(QWidget* held_before) {
         Text1[0]->setFocus(Qt::OtherFocusReason); // moves on to the first box to fill
         return;
     }
-    if (box_colour(Combo1[0]) == open_colour()) {
+    if (!m_module.session.entry_complete()) {
         Combo1[i1 >= 0 && i1 < questions() ? i1 : 0]->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -729,45 +682,37 @@ void Form2::indata_Click() {
     const std::optional<QString> chosen = m_module.dialogs.open_file(request);
     if (!chosen)
         return;
-    // the whole file is checked before anything changes
-    const ScoreFileRead read = read_score_file(*chosen, questions(), students());
-    if (!read.ok) {
-        m_module.dialogs.show_message(read.error, MessageIcon::exclamation,
+    const Result<ScoreFileLoad> loaded = m_module.session.load_score_file(*chosen);
+    if (!loaded.ok()) {
+        m_module.dialogs.show_message(loaded.error(), MessageIcon::exclamation,
                                       QStringLiteral("导入失败"));
         return;
     }
-    for (int j = 0; j < read.data.full_mark_texts.size() && j < 10; ++j)
-        Text1[j]->setText(read.data.full_mark_texts[j]);
-    sure_mf_Click();
-    if (!full_marks_confirmed())
-        return;
-    load_students(read.data);
-    if (read.data.students == students())
+    const QStringList& full_marks = loaded.value().full_mark_texts;
+    for (int j = 0; j < full_marks.size() && j < 10; ++j)
+        Text1[j]->setText(full_marks[j]);
+    Label5->clear();
+    show_full_marks_confirmed();
+    show_loaded_students(loaded.value().students);
+    if (loaded.value().students == students())
         Label5->setText(QStringLiteral("数据导入成功！"));
 }
 
-void Form2::load_students(const ScoreFileData& read) {
-    ExamState& exam = m_module.exam;
+void Form2::show_loaded_students(int count) {
     const int q = questions();
-    const int count = read.students;
     for (int k = 0; k < q; ++k) {
         QStringList entries;
         entries.reserve(count);
-        for (int p = 1; p <= count; ++p) {
-            const double v = read.columns[std::size_t(k)][std::size_t(p)];
-            exam.scores[std::size_t(k)][std::size_t(p)] = v;
-            exam.sorted_scores[std::size_t(k)][std::size_t(p)] = v;
-            entries << score_entry(p, general_text(v));
-        }
+        for (int p = 1; p <= count; ++p)
+            entries << score_entry(p, m_module.session.score_text(k, p));
         Combo1[k]->addItems(entries);
         Combo1[k]->setCurrentIndex(-1);
         Combo1[k]->clearEditText();
     }
-    // what was just read is what the file holds: nothing to save yet
     if (count == 0)
         return;
     again_mf->setEnabled(false);
-    if (count < this->students()) {
+    if (count < students()) {
         focus_score_box(0); // entry goes on with the next student
         return;
     }

@@ -17,11 +17,11 @@ class QPushButton;
 namespace quorvel {
 
 class Module1;
-struct ScoreFileData;
 
 // The score-entry window: the full marks, every student's scores with their
-// corrections, the totals list and the score file. It lives for the whole
-// run, hidden and shown, so its controls hold the state of entry.
+// corrections, the totals list and the score file. It shows the state of
+// entry the session holds and passes the teacher's input on; it lives for the
+// whole run, hidden and shown.
 class Form2 : public QWidget {
     Q_OBJECT
   public:
@@ -87,7 +87,7 @@ class Form2 : public QWidget {
     void indata_Click();
 
     // Scores entered, loaded or corrected and not saved since.
-    bool scores_unsaved() const { return m_scores_unsaved; }
+    bool scores_unsaved() const;
 
     // The three background colours of the input boxes.
     static QColor open_colour();
@@ -120,18 +120,15 @@ class Form2 : public QWidget {
     void complete_entry_boxes();
     void refill_totals_list();
     void show_complete_entry_label();
+    void show_full_marks_confirmed();
+    void show_loaded_students(int count);
     bool write_score_file(const QString& path);
-    QStringList header_texts() const;
-    QList<QStringList> student_score_texts() const;
-    void load_students(const ScoreFileData& read);
     void focus_score_box(int index);
     void focus_where_entry_goes_on(QWidget* held_before);
     bool has_typed_correction(int index) const;
 
     Module1& m_module;
     QList<QWidget*> m_controls;
-    QStringList m_confirmed_full_mark_texts;
-    bool m_scores_unsaved = false;
 };
 
 // The list entry of a student's score: the number "00", three blanks, the text.

@@ -2,7 +2,6 @@
 
 #include "analyzer/ui/startup/button_pictures.h"
 #include "analyzer/ui/startup/module1.h"
-#include "common/numeric.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/widgets/focus_events.h"
@@ -20,8 +19,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cmath>
-
 namespace quorvel {
 
 namespace {
@@ -31,9 +28,6 @@ constexpr double form_width = 7320;
 constexpr double form_height = 4560;
 constexpr double strip_width = 4600;
 constexpr double strip_step = 15;
-
-// More examinees than any class has; a bound keeps the score arrays sane.
-constexpr double max_student_count = 99999;
 
 const std::array<const char16_t*, 6> box_captions = {
     u"课程名称：", u"专业年级：", u"大题数目：", u"考生实数：", u"任课教师：", u"考试时间：",
@@ -63,10 +57,6 @@ bool is_editing_key(int key) {
     default:
         return true;
     }
-}
-
-bool is_positive_whole(double value) {
-    return value >= 1 && std::floor(value) == value;
 }
 
 } // namespace
@@ -248,48 +238,17 @@ void Form1::Command1_Click(int index) {
 void Form1::confirm() {
     const QString question_text = Text1[2]->text();
     const QString student_text = Text1[3]->text();
-    const double questions = numeric_value(question_text);
-    const double students = numeric_value(student_text);
-    Dialogs& dialogs = m_module.dialogs;
+    const CourseCounts counts = check_course_counts(question_text, student_text);
+    if (counts.problem != CourseProblem::none) {
+        refuse_counts(counts, question_text, student_text);
+        return;
+    }
+    ExamSession& session = m_module.session;
+    session.set_course_texts(
+        {Text1[0]->text(), Text1[1]->text(), Text1[4]->text(), Text1[5]->text()});
+    session.set_counts(counts.questions, counts.students);
 
-    if (questions * students == 0) {
-        dialogs.show_message(QStringLiteral("没有题数或考生数。"), MessageIcon::information,
-                             QStringLiteral("错误"));
-        if (question_text.isEmpty())
-            focus_box(2);
-        else if (student_text.isEmpty())
-            focus_box(3);
-        return;
-    }
-    if (questions > 9) {
-        dialogs.show_message(QStringLiteral("题数不能大于9"), MessageIcon::none,
-                             QStringLiteral("注意"));
-        set_counts_locked(false);
-        focus_box(2);
-        return;
-    }
-    if (!is_positive_whole(questions) || !is_positive_whole(students)) {
-        dialogs.show_message(QStringLiteral("题数和考生数必须是正整数。"), MessageIcon::information,
-                             QStringLiteral("错误"));
-        focus_box(is_positive_whole(questions) ? 3 : 2);
-        return;
-    }
-    if (students > max_student_count) {
-        dialogs.show_message(QStringLiteral("考生数不能大于99999"), MessageIcon::none,
-                             QStringLiteral("注意"));
-        focus_box(3);
-        return;
-    }
-
-    ExamState& exam = m_module.exam;
-    exam.course_name = Text1[0]->text();
-    exam.class_name = Text1[1]->text();
-    exam.teacher = Text1[4]->text();
-    exam.exam_time = Text1[5]->text();
-    exam.question_count = questions;
-    exam.student_count = students;
-
-    const MessageAnswer answer = dialogs.message_box(
+    const MessageAnswer answer = m_module.dialogs.message_box(
         {QStringLiteral("请确认"),
          QStringLiteral("检查题目数") + question_text + QStringLiteral("和考生数") + student_text +
              QStringLiteral("是否正确？"),
@@ -299,6 +258,39 @@ void Form1::confirm() {
     emit courseConfirmed();
     set_counts_locked(true);
     hide();
+}
+
+void Form1::refuse_counts(const CourseCounts& counts, const QString& question_text,
+                          const QString& student_text) {
+    Dialogs& dialogs = m_module.dialogs;
+    switch (counts.problem) {
+    case CourseProblem::missing_count:
+        dialogs.show_message(QStringLiteral("没有题数或考生数。"), MessageIcon::information,
+                             QStringLiteral("错误"));
+        if (question_text.isEmpty())
+            focus_box(2);
+        else if (student_text.isEmpty())
+            focus_box(3);
+        break;
+    case CourseProblem::too_many_questions:
+        dialogs.show_message(QStringLiteral("题数不能大于9"), MessageIcon::none,
+                             QStringLiteral("注意"));
+        set_counts_locked(false);
+        focus_box(2);
+        break;
+    case CourseProblem::not_whole_counts:
+        dialogs.show_message(QStringLiteral("题数和考生数必须是正整数。"), MessageIcon::information,
+                             QStringLiteral("错误"));
+        focus_box(counts.questions_at_fault ? 2 : 3);
+        break;
+    case CourseProblem::too_many_students:
+        dialogs.show_message(QStringLiteral("考生数不能大于99999"), MessageIcon::none,
+                             QStringLiteral("注意"));
+        focus_box(3);
+        break;
+    case CourseProblem::none:
+        break;
+    }
 }
 
 void Form1::start_new_copy() {

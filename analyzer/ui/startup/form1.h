@@ -13,6 +13,7 @@ class QTimer;
 namespace quorvel {
 
 class Module1;
+struct CourseCounts;
 
 // The course form: course information, the two counts that stay fixed for
 // the run, a new copy of the program, the manual, and exit.
@@ -63,6 +64,9 @@ class Form1 : public QWidget {
   private:
     void build_controls();
     void confirm();
+    // Tells the teacher why the counts are refused and goes to the box at fault.
+    void refuse_counts(const CourseCounts& counts, const QString& question_text,
+                       const QString& student_text);
     void start_new_copy();
     void open_manual();
     void exit_program();

@@ -17,7 +17,8 @@ FileStamp stamp_of(const QString& path) {
 } // namespace
 
 Module1::Module1(Dialogs& dialogs_, Desktop& desktop_)
-    : dialogs(dialogs_), desktop(desktop_), program_folder(QCoreApplication::applicationDirPath()),
+    : exam(session.exam()), dialogs(dialogs_), desktop(desktop_),
+      program_folder(QCoreApplication::applicationDirPath()),
       program_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
       end_program([] { QCoreApplication::quit(); }) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analyzer/core/state/exam_state.h"
+#include "analyzer/core/session/exam_session.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,7 +28,9 @@ class Module1 {
     Module1(const Module1&) = delete;
     Module1& operator=(const Module1&) = delete;
 
-    ExamState exam;
+    ExamSession session;
+    // The session's exam record, which the results window and its documents read.
+    ExamState& exam;
     Dialogs& dialogs;
     Desktop& desktop;
 
