@@ -187,6 +187,11 @@ void JsonWriter::null() {
     put("null");
 }
 
+void JsonWriter::boolean(bool v) {
+    before_value();
+    put(v ? std::string_view("true") : std::string_view("false"));
+}
+
 bool JsonWriter::finish() {
     flush();
     if (std::fflush(m_out) != 0 || std::ferror(m_out))

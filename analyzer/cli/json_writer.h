@@ -41,6 +41,7 @@ class JsonWriter {
     void integer(long long v);
     void string(QStringView text);
     void null();
+    void boolean(bool v);
 
     // Writes out what is buffered; false when any write failed.
     bool finish();

@@ -1,0 +1,190 @@
+#include "analyzer/cli/class_summary.h"
+
+#include "analyzer/core/scorefile/score_file.h"
+#include "analyzer/core/stats/extended_statistics.h"
+#include "analyzer/core/stats/item_statistics.h"
+
+#include <QList>
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+std::optional<double> value_of(const OptionalNumber& v) {
+    if (!v.is_set())
+        return std::nullopt;
+    return double(v);
+}
+
+std::vector<std::optional<double>> values_of(const std::vector<OptionalNumber>& values) {
+    std::vector<std::optional<double>> out;
+    out.reserve(values.size());
+    for (const OptionalNumber& v : values)
+        out.push_back(value_of(v));
+    return out;
+}
+
+// The shortest text that reads back as the same double, so that scores
+// written into a score file again keep every bit.
+QString exact_text(double v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
+// The double of the shortest text of a single-precision value (80.3 for
+// 80.3f), so that the median reads in the summaries as `analyse` prints it.
+double shown_single(float v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    double shown = 0;
+    std::from_chars(buffer, end, shown);
+    return shown;
+}
+
+// Whether two classes sat the same paper.
+bool same_paper(const AnalysedClass& a, const AnalysedClass& b) {
+    return a.session.exam().full_marks == b.session.exam().full_marks;
+}
+
+// Analyses the scores of many classes as one class, through the score-file
+// path `analyse` takes, so the grade is computed exactly as a class is.
+Result<AnalysedClass> analyse_columns(const QStringList& full_mark_texts,
+                                      std::vector<std::vector<double>> columns) {
+    const std::size_t questions = columns.size();
+    const std::size_t students = questions == 0 ? 0 : columns[0].size() - 1;
+    QList<QStringList> lines;
+    lines.reserve(qsizetype(students));
+    for (std::size_t i = 1; i <= students; ++i) {
+        QStringList texts;
+        for (std::size_t q = 0; q < questions; ++q)
+            texts << exact_text(columns[q][i]);
+        lines << texts;
+    }
+    Result<ExamSession> made =
+        ExamSession::from_whole_file(score_file_bytes(full_mark_texts, lines), std::nullopt);
+    if (!made.ok())
+        return failure(made.error());
+    if (const Status analysed = made.value().analyse_whole_class(); !analysed.ok())
+        return failure(analysed.error());
+    return success(AnalysedClass{std::move(made).value(), full_mark_texts, std::move(columns)});
+}
+
+} // namespace
+
+Result<AnalysedClass> analyse_class_file(const QString& path) {
+    AnalyseOptions options;
+    options.score_file = path;
+    Result<ExamSession> analysed = analyse_class(options);
+    if (!analysed.ok())
+        return failure(analysed.error());
+    // The analysis releases the scores it reads; the grade needs them, so
+    // they are read once more.
+    const ExamState& exam = analysed.value().exam();
+    Result<QByteArray> file = read_score_file_bytes(path, score_file_size_limit);
+    if (!file.ok())
+        return failure(file.error());
+    ScoreFileRead read = parse_score_file(file.value(), exam.questions(), exam.students());
+    if (!read.ok)
+        return failure(read.error);
+    if (read.data.students != exam.students())
+        return failure(QStringLiteral("文件在读取时被改动了。"));
+    AnalysedClass result{std::move(analysed).value(), {}, std::move(read.data.columns)};
+    result.full_mark_texts = read.data.full_mark_texts.mid(0, result.session.questions());
+    return success(std::move(result));
+}
+
+SummaryRow refused_row(const QString& name, const QString& reason) {
+    SummaryRow row;
+    row.name = name;
+    row.note = reason;
+    row.refused = true;
+    return row;
+}
+
+SummaryRow summary_row(const QString& name, const AnalysedClass& analysed) {
+    const ExamState& exam = analysed.session.exam();
+    const int n = exam.students();
+    ExtendedInput input;
+    input.scores = analysed.columns;
+    input.totals = exam.totals;
+    input.question_sum = exam.question_sum;
+    input.mean_total = exam.mean_total;
+    input.discrimination = exam.discrimination;
+    input.students = n;
+    const ExtendedStatistics extended = compute_extended_statistics(input);
+
+    SummaryRow row;
+    row.name = name;
+    row.students = n;
+    row.mean_total = exam.mean_total;
+    row.standard_deviation = extended.sd_total;
+    row.median = shown_single(exam.median);
+    row.max_total = value_of(exam.max_total);
+    row.min_total = value_of(exam.min_total);
+    row.fail_count = exam.fail_count;
+    // Every student either passes or fails.
+    row.pass_rate = double(n - exam.fail_count) / n;
+    int excellent = 0;
+    for (int i = 1; i <= n; ++i)
+        excellent += reaches_excellent_mark(exam.totals[std::size_t(i)], exam.total_full_mark);
+    row.excellent_rate = double(excellent) / n;
+    row.reliability = value_of(exam.reliability);
+    row.paper_difficulty = value_of(exam.paper_difficulty);
+    row.paper_discrimination = value_of(exam.paper_discrimination);
+    row.sem = extended.sem;
+    row.skewness_g1 = extended.skewness_g1;
+    row.kurtosis_g2 = extended.kurtosis_g2;
+    row.difficulty = values_of(exam.difficulty);
+    row.discrimination = values_of(exam.discrimination);
+    for (const std::vector<ItemFlag>& flags : extended.flags)
+        row.flagged.push_back(!flags.empty());
+    return row;
+}
+
+std::optional<SummaryRow> grade_row(const std::vector<const AnalysedClass*>& classes,
+                                    const QStringList& names) {
+    // The paper most classes sat; the earliest of equally common ones.
+    const AnalysedClass* paper = nullptr;
+    int most = 0;
+    for (const AnalysedClass* c : classes) {
+        if (!c)
+            continue;
+        int sharing = 0;
+        for (const AnalysedClass* other : classes)
+            sharing += other && same_paper(*c, *other);
+        if (sharing > most) {
+            most = sharing;
+            paper = c;
+        }
+    }
+    if (!paper)
+        return std::nullopt;
+
+    std::vector<std::vector<double>> columns(paper->columns.size(), std::vector<double>(1, 0.0));
+    QStringList left_out;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const AnalysedClass* c = classes[i];
+        if (!c)
+            continue;
+        if (!same_paper(*c, *paper)) {
+            left_out << names[qsizetype(i)];
+            continue;
+        }
+        for (std::size_t q = 0; q < columns.size(); ++q)
+            columns[q].insert(columns[q].end(), c->columns[q].begin() + 1, c->columns[q].end());
+    }
+    Result<AnalysedClass> grade = analyse_columns(paper->full_mark_texts, std::move(columns));
+    if (!grade.ok())
+        return refused_row(grade_row_name, grade.error());
+    SummaryRow row = summary_row(grade_row_name, grade.value());
+    if (!left_out.isEmpty())
+        row.note = QStringLiteral("未计入题数或满分不同的班级：%1").arg(left_out.join(u'、'));
+    return row;
+}
+
+} // namespace quorvel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "analyzer/cli/analyse_command.h"
+#include "analyzer/core/office/grade_summary.h"
+#include "common/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace quorvel {
+
+// One class of a batch read and analysed as `quorvel-cli analyse` analyses
+// it, keeping what the grade's row needs: the full marks and the scores.
+struct AnalysedClass {
+    ExamSession session;
+    QStringList full_mark_texts;
+    std::vector<std::vector<double>> columns; // [question][student], element 0 unused
+};
+
+// Reads the class's scores and analyses them; the error is the reason the
+// class is refused, as the analyse command words it.
+Result<AnalysedClass> analyse_class_file(const QString& path);
+
+// The summary's row of an analysed class (or of the grade).
+SummaryRow summary_row(const QString& name, const AnalysedClass& analysed);
+
+// The refused class's row: its name and why.
+SummaryRow refused_row(const QString& name, const QString& reason);
+
+// The grade's row: the students of every class that shares the paper most
+// classes have (one question count and the same full marks) put together
+// into one class and analysed as one, not averaged. Classes with another
+// paper are named in the row's note and left out. classes[i] is null for a
+// refused class; names[i] is its name. Absent when no class is analysed.
+std::optional<SummaryRow> grade_row(const std::vector<const AnalysedClass*>& classes,
+                                    const QStringList& names);
+
+} // namespace quorvel
