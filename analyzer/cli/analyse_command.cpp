@@ -1,5 +1,6 @@
 #include "analyzer/cli/analyse_command.h"
 
+#include "analyzer/cli/extended_json.h"
 #include "analyzer/cli/json_writer.h"
 #include "analyzer/core/scorefile/score_file.h"
 #include "analyzer/core/stats/band_counts.h"
@@ -187,6 +188,7 @@ bool write_analysis_json(const ExamSession& session, std::FILE* out) {
     json.string(results_title(exam.course_name));
     json.key("course_line");
     json.string(results_course_line(exam));
+    write_extended_json(json, session.extended());
     json.end_object();
     return json.finish();
 }

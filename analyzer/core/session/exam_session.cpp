@@ -3,6 +3,7 @@
 #include "analyzer/core/office/grade_workbook.h"
 #include "analyzer/core/scorefile/score_file.h"
 #include "analyzer/core/state/full_marks.h"
+#include "analyzer/core/stats/extended_of_exam.h"
 #include "analyzer/core/stats/item_statistics.h"
 #include "analyzer/core/stats/totals_and_ranks.h"
 #include "common/number_text.h"
@@ -288,6 +289,8 @@ Status ExamSession::analyse_whole_class() {
     if (!refresh_totals_and_ranks_only(m_exam, &m_student_ranks))
         return failure(totals_out_of_range());
     const bool computed = compute_item_statistics(m_exam, ScoreOrdering::scores_only);
+    if (computed)
+        m_extended = compute_extended_statistics(m_exam);
     // Nothing reads the scores from here on.
     std::vector<std::vector<double>>().swap(m_exam.scores);
     if (!computed)

@@ -3,6 +3,7 @@
 #include "analyzer/core/office/chart_workbook.h"
 #include "analyzer/core/office/report_document.h"
 #include "analyzer/core/state/exam_state.h"
+#include "analyzer/core/stats/extended_statistics.h"
 #include "common/result.h"
 
 #include <QByteArray>
@@ -164,6 +165,9 @@ class ExamSession {
     // student_ranks()[i]: the rank the totals list shows for student i (1 to
     // N), after analyse_whole_class; element 0 is unused.
     const std::vector<float>& student_ranks() const { return m_student_ranks; }
+    // The extended item statistics, made by analyse_whole_class while the
+    // scores were still there.
+    const ExtendedStatistics& extended() const { return m_extended; }
 
     Result<QString> write_grade_workbook(const QString& path) const;
     ChartOutcome write_chart_workbook(const QString& workbook_path,
@@ -187,6 +191,7 @@ class ExamSession {
     bool m_scores_unsaved = false;
     bool m_totals_current = false;
     std::vector<float> m_student_ranks;
+    ExtendedStatistics m_extended;
 };
 
 } // namespace quorvel

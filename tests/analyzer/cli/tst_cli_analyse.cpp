@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 // `quorvel-cli analyse` run as a process, the way a script would use it.
 class TstCliAnalyse : public QObject {
     Q_OBJECT
@@ -19,6 +21,8 @@ class TstCliAnalyse : public QObject {
     void files_of_other_editors_data();
     void files_of_other_editors();
     void unset_values_are_null();
+    void unset_extended_figures_are_null_data();
+    void unset_extended_figures_are_null();
     void refused_files_data();
     void refused_files();
     void usage_errors_data();
@@ -70,6 +74,34 @@ QByteArray many_lines(int count, int bad_line = 0) {
     return lines;
 }
 
+// Equal JSON, numbers within `tolerance` of each other (figures worked out
+// elsewhere, in R, agree to the last few digits only).
+bool json_close(const QJsonValue& actual, const QJsonValue& expected, double tolerance) {
+    if (expected.isDouble())
+        return actual.isDouble() && std::abs(actual.toDouble() - expected.toDouble()) <= tolerance;
+    if (expected.isArray()) {
+        const QJsonArray a = actual.toArray();
+        const QJsonArray e = expected.toArray();
+        if (!actual.isArray() || a.size() != e.size())
+            return false;
+        for (qsizetype i = 0; i < e.size(); ++i)
+            if (!json_close(a[i], e[i], tolerance))
+                return false;
+        return true;
+    }
+    if (expected.isObject()) {
+        const QJsonObject a = actual.toObject();
+        const QJsonObject e = expected.toObject();
+        if (!actual.isObject() || a.keys() != e.keys())
+            return false;
+        for (const QString& key : e.keys())
+            if (!json_close(a[key], e[key], tolerance))
+                return false;
+        return true;
+    }
+    return actual == expected;
+}
+
 QJsonObject json_of(const QByteArray& bytes) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -112,8 +144,10 @@ void TstCliAnalyse::fixture_gives_the_expected_json() {
     const QJsonObject expected = json_of(expected_file.readAll());
     const QJsonObject actual = json_of(run.out);
     QCOMPARE(actual.keys(), expected.keys());
+    // The extended figures are R's.
     for (const QString& key : expected.keys())
-        QVERIFY2(actual[key] == expected[key],
+        QVERIFY2(key == QLatin1String("extended") ? json_close(actual[key], expected[key], 1e-12)
+                                                  : actual[key] == expected[key],
                  qPrintable(key + QStringLiteral(": ") +
                             QString::fromUtf8(QJsonDocument(QJsonObject{{key, actual[key]}})
                                                   .toJson(QJsonDocument::Compact))));
@@ -210,6 +244,60 @@ void TstCliAnalyse::unset_values_are_null() {
     QCOMPARE(json[QStringLiteral("discrimination")].toArray(), (QJsonArray{0, 0}));
     QCOMPARE(json[QStringLiteral("grid")].toArray()[1].toArray()[5].toString(),
              QStringLiteral("0.000"));
+    QVERIFY(!run.out.contains("nan") && !run.out.contains("inf"));
+}
+
+// Figures a class cannot have are null, a flag from them is not raised, and
+// the list of flags is there even when empty.
+void TstCliAnalyse::unset_extended_figures_are_null_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QJsonObject>("extended");
+    const QJsonValue null;
+    const QJsonArray nulls{null, null};
+    const QJsonArray low{QStringLiteral("low_discrimination")};
+    QTest::newRow("one student") << QByteArray("   8,  15,  01\r\n")
+                                 << QJsonObject{
+                                        {"item_total_correlation", nulls},
+                                        {"item_rest_correlation", nulls},
+                                        {"alpha", null},
+                                        {"alpha_if_deleted", nulls},
+                                        {"sd_total", null},
+                                        {"sem", null},
+                                        {"skewness_g1", null},
+                                        {"kurtosis_g2", null},
+                                        {"discrimination_band",
+                                         QJsonArray{QStringLiteral("差"), QStringLiteral("差")}},
+                                        {"flags", QJsonArray{low, low}}};
+    // Both questions together give everyone 16: the totals have no spread,
+    // each question's rest is the other question.
+    QTest::newRow("all totals equal")
+        << QByteArray("   6,  10,  01\r\n   8,   8,  02\r\n  10,   6,  03\r\n   7,   9,  04\r\n")
+        << QJsonObject{
+               {"item_total_correlation", nulls},
+               {"item_rest_correlation", QJsonArray{-1, -1}},
+               {"alpha", null},
+               {"alpha_if_deleted", nulls},
+               {"sd_total", 0},
+               {"sem", null},
+               {"skewness_g1", null},
+               {"kurtosis_g2", null},
+               {"discrimination_band", QJsonArray{QStringLiteral("优秀"), QStringLiteral("尚可")}},
+               {"flags", QJsonArray{QJsonArray{QStringLiteral("negative_item_rest")},
+                                    QJsonArray{QStringLiteral("negative_item_rest")}}}};
+}
+
+void TstCliAnalyse::unset_extended_figures_are_null() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QJsonObject, extended);
+    const ScoreFile file(header() + "10;20;\r\n" + lines);
+    const Run run = run_cli({QStringLiteral("analyse"), file.path()});
+    QCOMPARE(run.status, 0);
+    const QJsonObject json = json_of(run.out);
+    // The last member, so that every other stays as it was.
+    QVERIFY(run.out.trimmed().endsWith("]]}\n}") || run.out.trimmed().endsWith("]]}\r\n}"));
+    const QJsonValue actual = json[QStringLiteral("extended")];
+    QVERIFY2(json_close(actual, extended, 1e-12),
+             QJsonDocument(actual.toObject()).toJson(QJsonDocument::Compact).constData());
     QVERIFY(!run.out.contains("nan") && !run.out.contains("inf"));
 }
 
