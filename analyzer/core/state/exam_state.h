@@ -10,14 +10,14 @@
 
 namespace quorvel {
 
-// The one record of the examination being analysed. Every form and shared
-// procedure reads and writes its fields directly. Numbers start at 0 and
-// texts empty; the per-question statistics start unset (reading as 0).
-//
-// Indexing follows the windows: questions count from 0, students and sorted
-// positions from 1 (element 0 of those arrays is never used), bands from 1.
-struct ExamState {
-    // Course information.
+// Numbers start at 0 and texts empty; the per-question statistics start unset
+// (reading as 0). Indexing follows the windows: questions count from 0,
+// students and sorted positions from 1 (element 0 of those arrays is never
+// used), bands from 1.
+
+// What the teacher gives: the course, the counts, the full marks and every
+// student's scores.
+struct ExamRecord {
     QString course_name;
     QString class_name;
     QString teacher;
@@ -25,12 +25,20 @@ struct ExamState {
     double question_count = 0;
     double student_count = 0;
 
-    // Full marks.
     std::vector<double> full_marks;
     std::int16_t total_full_mark = 0;
 
-    // Scores: [question][student].
+    // [question][student].
     std::vector<std::vector<double>> scores;
+
+    int questions() const { return int(question_count); }
+    int students() const { return int(student_count); }
+};
+
+// What is computed from the record: totals, ranks, the item and paper
+// statistics, the histogram's bands and the cause analysis.
+struct ExamAnalysis {
+    // Each question's scores, sorted column by column by the statistics.
     std::vector<std::vector<double>> sorted_scores;
 
     // Totals and ranking.
@@ -65,13 +73,12 @@ struct ExamState {
     // Results view.
     std::array<std::int32_t, 11> band_counts{}; // bands 1 to 10; a whole class may share one
     QString cause_text;
+};
 
-    // The program run.
-    QString app_path;
-    std::array<std::int16_t, 2> workbook_made{};
-    std::uint32_t saved_menu_color = 0;
-
-    // True once the score-entry window has sized the arrays.
+// The record and its analysis together, as the statistics, the result texts
+// and the documents read them.
+struct ExamState : ExamRecord, ExamAnalysis {
+    // True once the arrays are sized for the counts.
     bool arrays_sized = false;
 
     // Whether size_arrays gives sorted_scores room: a whole class analysed at
@@ -82,9 +89,6 @@ struct ExamState {
     // and ranks keep their contents; the five per-question statistics are
     // made unset.
     void size_arrays(SortedScores sorted = SortedScores::sized);
-
-    int questions() const { return int(question_count); }
-    int students() const { return int(student_count); }
 };
 
 } // namespace quorvel

@@ -582,9 +582,8 @@ void Form2::analyse_Click() {
 // The grade workbook is written once per run and opened in the teacher's
 // spreadsheet application; later clicks open what was written.
 void Form2::Command1_Click() {
-    ExamState& exam = m_module.exam;
     QString path = m_module.workbook_path(0);
-    if (exam.workbook_made[0] == 0 || !QFileInfo::exists(path)) {
+    if (m_module.run.workbook_made[0] == 0 || !QFileInfo::exists(path)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const Result<QString> outcome =
             m_module.session.write_grade_workbook(grade_workbook_target(m_module.program_folder));

@@ -599,7 +599,7 @@ void form3::open_Click() {
 
 void form3::Command3_Click() {
     const QString workbook = m_module.workbook_path(1);
-    if (m_module.exam.workbook_made[1] == 0 || !QFileInfo::exists(workbook)) {
+    if (m_module.run.workbook_made[1] == 0 || !QFileInfo::exists(workbook)) {
         makechart();
     } else {
         // the workbook as saved, with whatever the teacher changed in it
@@ -688,7 +688,7 @@ bool form3::makereport() {
     bool in_working_folder = false;
     const QString working_folder = QDir::currentPath();
     const QString template_path =
-        find_report_template(m_module.exam.app_path, working_folder, &in_working_folder);
+        find_report_template(m_module.run.app_path, working_folder, &in_working_folder);
     if (template_path.isEmpty()) {
         end_progress();
         m_module.dialogs.show_message(report_template_missing_message(), MessageIcon::information,
@@ -697,7 +697,7 @@ bool form3::makereport() {
         return false;
     }
     if (in_working_folder) // later operations look there first
-        m_module.exam.app_path = working_folder;
+        m_module.run.app_path = working_folder;
 
     ReportInputs inputs;
     inputs.template_path = template_path;
@@ -850,7 +850,7 @@ void form3::keyPressEvent(QKeyEvent* event) {
 }
 
 void form3::closeEvent(QCloseEvent* event) {
-    m_module.desktop.set_menu_colour(m_module.exam.saved_menu_color);
+    m_module.desktop.set_menu_colour(m_module.run.saved_menu_color);
     emit closed();
     remove_temp_pictures();
     event->accept();

@@ -294,7 +294,7 @@ void Form1::refuse_counts(const CourseCounts& counts, const QString& question_te
 }
 
 void Form1::start_new_copy() {
-    const QString program = m_module.exam.app_path + QLatin1Char('/') + m_module.program_name;
+    const QString program = m_module.run.app_path + QLatin1Char('/') + m_module.program_name;
     if (!m_module.desktop.start_program(program)) {
         m_module.dialogs.show_message(
             QStringLiteral("无法启动“%1”，请检查安装文件夹。").arg(program),
@@ -306,7 +306,7 @@ void Form1::start_new_copy() {
 
 // Without the manual or an application for it nothing visible happens.
 void Form1::open_manual() {
-    m_module.desktop.open_document(m_module.exam.app_path + QStringLiteral("/使用说明.docx"));
+    m_module.desktop.open_document(m_module.run.app_path + QStringLiteral("/使用说明.docx"));
 }
 
 void Form1::exit_program() {

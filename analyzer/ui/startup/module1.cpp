@@ -35,7 +35,7 @@ QString Module1::workbook_path(int index) const {
 void Module1::note_workbook_written(int index, const QString& path) {
     if (!path.isEmpty())
         m_workbook_paths[std::size_t(index)] = path;
-    exam.workbook_made[std::size_t(index)] = 1;
+    run.workbook_made[std::size_t(index)] = 1;
     m_workbook_stamps[std::size_t(index)] = stamp_of(workbook_path(index));
 }
 

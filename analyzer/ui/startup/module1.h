@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyzer/core/session/exam_session.h"
+#include "analyzer/ui/startup/run_state.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,6 +32,7 @@ class Module1 {
     ExamSession session;
     // The session's exam record, which the results window and its documents read.
     ExamState& exam;
+    RunState run;
     Dialogs& dialogs;
     Desktop& desktop;
 

@@ -21,9 +21,9 @@ bool template_present(const QString& folder) {
 } // namespace
 
 bool start_quorvel(Module1& module, QWidget& course_form) {
-    module.exam.saved_menu_color = module.desktop.menu_colour();
-    module.exam.app_path = installation_folder_from_registry();
-    if (!template_present(module.exam.app_path)) {
+    module.run.saved_menu_color = module.desktop.menu_colour();
+    module.run.app_path = installation_folder_from_registry();
+    if (!template_present(module.run.app_path)) {
         module.dialogs.show_message(
             QStringLiteral("由于应用程序目录下无“Quorvel表.docx”，程序即将退出。") +
                 QStringLiteral("\n\r") + QStringLiteral("将文件路径恢复到安装路径或重安装。"),

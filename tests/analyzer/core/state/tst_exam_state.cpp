@@ -27,8 +27,6 @@ void TestExamState::starts_unset() {
     QVERIFY(!exam.reliability.is_set());
     for (std::int16_t count : exam.band_counts)
         QCOMPARE(count, std::int16_t(0));
-    QCOMPARE(exam.workbook_made[0], std::int16_t(0));
-    QCOMPARE(exam.workbook_made[1], std::int16_t(0));
     QVERIFY(exam.scores.empty());
     QVERIFY(!exam.arrays_sized);
 }

@@ -24,7 +24,7 @@ struct DesktopFixture {
     DesktopFixture() : module(std::make_unique<Module1>(dialogs, desktop)) {
         module->program_folder = folder.path();
         module->program_name = QStringLiteral("Quorvel");
-        module->exam.app_path = folder.path();
+        module->run.app_path = folder.path();
         module->end_program = [] {};
     }
 

@@ -65,7 +65,7 @@ form3* TestResultsWindowDesktop::open_results(const QString& course) {
     exam.teacher = QStringLiteral("张老师");
     exam.question_count = 3;
     exam.student_count = 5;
-    exam.saved_menu_color = m_desktop.menu_colour();
+    m_module->run.saved_menu_color = m_desktop.menu_colour();
     exam.size_arrays();
     exam.full_marks = {10, 20, 30};
     const double scores[5][3] = {{8, 15, 27}, {10, 20, 30}, {5, 12, 18}, {9, 16, 25}, {7, 19, 22}};

@@ -91,7 +91,7 @@ void TestForm3::init() {
     module.exam.teacher = QStringLiteral("张老师");
     module.exam.question_count = 3;
     module.exam.student_count = 5;
-    module.exam.saved_menu_color = 0x00C8D0D4;
+    module.run.saved_menu_color = 0x00C8D0D4;
     Form2* entry = m_fixture->open_windows().entry_form();
     entry->Form_Activate();
     const QString path = m_fixture->folder.filePath(QStringLiteral("class.txt"));
@@ -638,7 +638,7 @@ void TestForm3::grade_workbook_made_once_beside_foreign_one() {
     entry->Command1_Click();
     const QString ours = module.program_folder + QStringLiteral("/book1 (2).xlsx");
     QVERIFY(QFile::exists(ours));
-    QCOMPARE(module.exam.workbook_made[0], std::int16_t(1));
+    QCOMPARE(module.run.workbook_made[0], std::int16_t(1));
     QCOMPARE(m_fixture->desktop.opened_documents, QStringList{ours});
     const QDateTime written = QFileInfo(ours).lastModified();
     entry->Command1_Click(); // opened again, not written again
@@ -670,7 +670,7 @@ void TestForm3::spreadsheet_chart_and_apply_box() {
     m_form->Command3_Click();
     const QString workbook = module.program_folder + QStringLiteral("/book2.xlsx");
     QVERIFY(QFile::exists(workbook));
-    QCOMPARE(module.exam.workbook_made[1], std::int16_t(1));
+    QCOMPARE(module.run.workbook_made[1], std::int16_t(1));
     QVERIFY(QFile::exists(chart_picture_path()));
     QVERIFY(m_form->Check2->isEnabled());
     QVERIFY(m_fixture->dialogs.messages().isEmpty());

@@ -8,7 +8,7 @@ namespace quorvel {
 FormFixture::FormFixture() : module(std::make_unique<Module1>(dialogs, desktop)) {
     module->program_folder = folder.path();
     module->program_name = QStringLiteral("Quorvel");
-    module->exam.app_path = folder.path();
+    module->run.app_path = folder.path();
     module->end_program = [this] { ++program_ends; };
 }
 

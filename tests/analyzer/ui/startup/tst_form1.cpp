@@ -373,7 +373,7 @@ void TestForm1::exit_deletes_only_unchanged_workbooks() {
 
 void TestForm1::exit_button_clears_clipboard_and_closes_all() {
     Module1& module = *m_fixture->module;
-    module.exam.saved_menu_color = 0x00C0C0C0;
+    module.run.saved_menu_color = 0x00C0C0C0;
     m_fixture->desktop.current_menu_colour = 0x00FF8000; // changed meanwhile
     m_fixture->dialogs.queue_answer(MessageAnswer::yes);
     confirm_counts(QStringLiteral("2"), QStringLiteral("5"));

@@ -60,13 +60,16 @@ void TestStartup::template_check() {
     WindowController& windows = fixture.open_windows();
     QCOMPARE(start_quorvel(*fixture.module, *windows.course_form()), starts);
     Module1& module = *fixture.module;
-    QCOMPARE(module.exam.saved_menu_color, 0x00D4D0C8u);
+    QCOMPARE(module.run.saved_menu_color, 0x00D4D0C8u);
+    // no workbook is made at start
+    QCOMPARE(module.run.workbook_made[0], std::int16_t(0));
+    QCOMPARE(module.run.workbook_made[1], std::int16_t(0));
     QVERIFY(windows.course_form());
     QVERIFY(windows.entry_form());
     QVERIFY(!windows.entry_form()->isVisible());
     QCOMPARE(windows.course_form()->isVisible(), starts);
     if (starts) {
-        QCOMPARE(module.exam.app_path, folder);
+        QCOMPARE(module.run.app_path, folder);
         QVERIFY(fixture.dialogs.calls.isEmpty());
         return;
     }
