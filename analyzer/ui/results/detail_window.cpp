@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -46,7 +48,7 @@ DetailWindow::DetailWindow(const ExtendedStatistics& figures, const QString& cou
     layout->addWidget(table);
     layout->addWidget(make_paper_figures());
     layout->addLayout(buttons);
-    resize(760, 360 + 24 * int(m_table.rows.size()));
+    adjustSize();
 }
 
 void DetailWindow::fill_table() {
@@ -74,6 +76,17 @@ void DetailWindow::fill_table() {
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
+    // Every question in view (there are at most nine), and room for the
+    // longest hint, so the window needs no scrolling.
+    table->setColumnWidth(columns - 1, std::max(table->columnWidth(columns - 1), 300));
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    int width = 2 * table->frameWidth();
+    for (int r = 0; r < table->rowCount(); ++r)
+        height += table->rowHeight(r);
+    for (int c = 0; c < columns; ++c)
+        width += table->columnWidth(c);
+    table->setMinimumSize(width, std::min(height, 600));
+    table->setMaximumHeight(height);
 }
 
 QWidget* DetailWindow::make_paper_figures() {
