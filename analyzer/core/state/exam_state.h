@@ -22,8 +22,8 @@ struct ExamRecord {
     QString class_name;
     QString teacher;
     QString exam_time;
-    double question_count = 0;
-    double student_count = 0;
+    int question_count = 0;
+    int student_count = 0;
 
     std::vector<double> full_marks;
     std::int16_t total_full_mark = 0;
@@ -31,8 +31,8 @@ struct ExamRecord {
     // [question][student].
     std::vector<std::vector<double>> scores;
 
-    int questions() const { return int(question_count); }
-    int students() const { return int(student_count); }
+    int questions() const { return question_count; }
+    int students() const { return student_count; }
 };
 
 // What is computed from the record: totals, ranks, the item and paper

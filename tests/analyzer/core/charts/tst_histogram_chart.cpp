@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <climits>
 #include <limits>
 #include <numeric>
 
@@ -267,22 +268,21 @@ void TestHistogramChart::colours_follow_settings() {
 }
 
 void TestHistogramChart::damaged_exam_data() {
-    QTest::addColumn<double>("student_count");
+    QTest::addColumn<int>("student_count");
     QTest::addColumn<QList<double>>("totals");
     QTest::addColumn<int>("counted");
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("no students") << 0.0 << QList<double>{} << 0;
-    QTest::newRow("count above the totals") << 5.0 << QList<double>{50, 60} << 2;
-    QTest::newRow("fractional count") << 2.7 << QList<double>{50, 60, 70} << 2;
-    QTest::newRow("negative count") << -3.0 << QList<double>{50} << 0;
-    QTest::newRow("count not a number") << nan << QList<double>{50} << 0;
-    QTest::newRow("huge count") << 1e300 << QList<double>{50} << 1;
-    QTest::newRow("totals not finite") << 3.0 << QList<double>{nan, inf, -inf} << 3;
+    QTest::newRow("no students") << 0 << QList<double>{} << 0;
+    QTest::newRow("count above the totals") << 5 << QList<double>{50, 60} << 2;
+    QTest::newRow("fewer students than totals") << 2 << QList<double>{50, 60, 70} << 2;
+    QTest::newRow("negative count") << -3 << QList<double>{50} << 0;
+    QTest::newRow("huge count") << INT_MAX << QList<double>{50} << 1;
+    QTest::newRow("totals not finite") << 3 << QList<double>{nan, inf, -inf} << 3;
 }
 
 void TestHistogramChart::damaged_exam() {
-    QFETCH(double, student_count);
+    QFETCH(int, student_count);
     QFETCH(QList<double>, totals);
     QFETCH(int, counted);
     ExamState exam = exam_with_totals(totals);

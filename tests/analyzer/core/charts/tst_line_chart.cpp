@@ -98,17 +98,16 @@ class TestLineChart : public QObject {
 };
 
 void TestLineChart::no_students_no_chart_data() {
-    QTest::addColumn<double>("student_count");
+    QTest::addColumn<int>("student_count");
     QTest::addColumn<QList<double>>("totals");
-    QTest::newRow("none") << 0.0 << QList<double>{};
-    QTest::newRow("less than one") << 0.5 << QList<double>{50};
-    QTest::newRow("negative") << -3.0 << QList<double>{50};
-    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QList<double>{50};
-    QTest::newRow("count without totals") << 5.0 << QList<double>{};
+    QTest::newRow("none") << 0 << QList<double>{};
+    QTest::newRow("none with a total") << 0 << QList<double>{50};
+    QTest::newRow("negative") << -3 << QList<double>{50};
+    QTest::newRow("count without totals") << 5 << QList<double>{};
 }
 
 void TestLineChart::no_students_no_chart() {
-    QFETCH(double, student_count);
+    QFETCH(int, student_count);
     QFETCH(QList<double>, totals);
     ExamState exam = exam_with_totals(totals);
     exam.student_count = student_count;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <cmath>
 
 using namespace quorvel;
@@ -176,19 +177,18 @@ void TestGradeWorkbook::target_name_and_foreign_file() {
 }
 
 void TestGradeWorkbook::refusals_data() {
-    QTest::addColumn<double>("student_count");
+    QTest::addColumn<int>("student_count");
     QTest::addColumn<double>("total");
     QTest::addColumn<QString>("error_part");
 
-    QTest::newRow("more students than rows") << 1048576.0 << 60.0 << u"超过工作表"_s;
-    QTest::newRow("count far beyond 16 bits") << 1e12 << 60.0 << u"超过工作表"_s;
-    QTest::newRow("count not a number") << std::nan("") << 60.0 << u"学生人数无效"_s;
-    QTest::newRow("negative count") << -1.0 << 60.0 << u"学生人数无效"_s;
-    QTest::newRow("total not a number") << 1.0 << double(INFINITY) << u"总分不是有效数字"_s;
+    QTest::newRow("more students than rows") << 1048576 << 60.0 << u"超过工作表"_s;
+    QTest::newRow("count far beyond 16 bits") << INT_MAX << 60.0 << u"超过工作表"_s;
+    QTest::newRow("negative count") << -1 << 60.0 << u"学生人数无效"_s;
+    QTest::newRow("total not a number") << 1 << double(INFINITY) << u"总分不是有效数字"_s;
 }
 
 void TestGradeWorkbook::refusals() {
-    QFETCH(double, student_count);
+    QFETCH(int, student_count);
     QFETCH(double, total);
     QFETCH(QString, error_part);
     ExamState exam = exam_with(u"一班"_s, {total});

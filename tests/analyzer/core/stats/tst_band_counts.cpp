@@ -46,30 +46,27 @@ class TestBandCounts : public QObject {
 };
 
 void TestBandCounts::counts_of_totals_data() {
-    QTest::addColumn<double>("student_count");
+    QTest::addColumn<int>("student_count");
     QTest::addColumn<QList<double>>("totals");
     QTest::addColumn<QList<int>>("counts");
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("no students") << 0.0 << QList<double>{} << QList<int>(10, 0);
-    QTest::newRow("band edges") << 8.0 << QList<double>{0, 9.99, 10, 89.99, 90, 99.9, 100, 50}
+    QTest::newRow("no students") << 0 << QList<double>{} << QList<int>(10, 0);
+    QTest::newRow("band edges") << 8 << QList<double>{0, 9.99, 10, 89.99, 90, 99.9, 100, 50}
                                 << QList<int>{2, 1, 0, 0, 0, 1, 0, 0, 1, 3};
     QTest::newRow("off the scale to the end bands")
-        << 4.0 << QList<double>{-3, 105, 250, nan} << QList<int>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+        << 4 << QList<double>{-3, 105, 250, nan} << QList<int>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     QTest::newRow("whole class in one band")
-        << 20.0 << QList<double>(20, 72.5) << QList<int>{0, 0, 0, 0, 0, 0, 0, 20, 0, 0};
-    // Only totals[1..N] count: a count beyond the totals, or a fractional
-    // one, reads no further than the totals that exist.
+        << 20 << QList<double>(20, 72.5) << QList<int>{0, 0, 0, 0, 0, 0, 0, 20, 0, 0};
+    // Only totals[1..N] count: a count beyond the totals reads no further
+    // than the totals that exist.
     QTest::newRow("count above the totals")
-        << 5.0 << QList<double>{50, 60} << QList<int>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0};
-    QTest::newRow("fractional count")
-        << 2.7 << QList<double>{50, 60, 70} << QList<int>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0};
+        << 5 << QList<double>{50, 60} << QList<int>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0};
     QTest::newRow("fewer students than totals")
-        << 1.0 << QList<double>{50, 60} << QList<int>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
-    QTest::newRow("count not a number") << nan << QList<double>{50} << QList<int>(10, 0);
+        << 1 << QList<double>{50, 60} << QList<int>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
 }
 
 void TestBandCounts::counts_of_totals() {
-    QFETCH(double, student_count);
+    QFETCH(int, student_count);
     QFETCH(QList<double>, totals);
     QFETCH(QList<int>, counts);
     ExamState exam = exam_with_totals(totals);

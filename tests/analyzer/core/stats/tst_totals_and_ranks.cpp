@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -313,28 +314,27 @@ void TestTotalsAndRanks::matches_the_step_by_step_procedure() {
 
 void TestTotalsAndRanks::refuses_what_does_not_fit_data() {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::addColumn<double>("sized_questions"); // below 0: never sized
-    QTest::addColumn<double>("sized_students");
-    QTest::addColumn<double>("question_count");
-    QTest::addColumn<double>("student_count");
+    QTest::addColumn<int>("sized_questions"); // below 0: never sized
+    QTest::addColumn<int>("sized_students");
+    QTest::addColumn<int>("question_count");
+    QTest::addColumn<int>("student_count");
     QTest::addColumn<double>("first_score");
 
-    QTest::newRow("arrays never sized") << -1.0 << -1.0 << 2.0 << 3.0 << 10.0;
-    QTest::newRow("no students") << 2.0 << 0.0 << 2.0 << 0.0 << 10.0;
-    QTest::newRow("no questions") << 0.0 << 3.0 << 0.0 << 3.0 << 10.0;
-    QTest::newRow("more students than sized") << 2.0 << 3.0 << 2.0 << 5.0 << 10.0;
-    QTest::newRow("more questions than sized") << 2.0 << 3.0 << 3.0 << 3.0 << 10.0;
-    QTest::newRow("negative student count") << 2.0 << 3.0 << 2.0 << -1.0 << 10.0;
-    QTest::newRow("count beyond an int") << 2.0 << 3.0 << 2.0 << 1e12 << 10.0;
-    QTest::newRow("count not a number") << 2.0 << 3.0 << nan << 3.0 << 10.0;
-    QTest::newRow("score not a number") << 2.0 << 3.0 << 2.0 << 3.0 << nan;
+    QTest::newRow("arrays never sized") << -1 << -1 << 2 << 3 << 10.0;
+    QTest::newRow("no students") << 2 << 0 << 2 << 0 << 10.0;
+    QTest::newRow("no questions") << 0 << 3 << 0 << 3 << 10.0;
+    QTest::newRow("more students than sized") << 2 << 3 << 2 << 5 << 10.0;
+    QTest::newRow("more questions than sized") << 2 << 3 << 3 << 3 << 10.0;
+    QTest::newRow("negative student count") << 2 << 3 << 2 << -1 << 10.0;
+    QTest::newRow("largest count") << 2 << 3 << 2 << INT_MAX << 10.0;
+    QTest::newRow("score not a number") << 2 << 3 << 2 << 3 << nan;
 }
 
 void TestTotalsAndRanks::refuses_what_does_not_fit() {
-    QFETCH(double, sized_questions);
-    QFETCH(double, sized_students);
-    QFETCH(double, question_count);
-    QFETCH(double, student_count);
+    QFETCH(int, sized_questions);
+    QFETCH(int, sized_students);
+    QFETCH(int, question_count);
+    QFETCH(int, student_count);
     QFETCH(double, first_score);
 
     ExamState exam;
