@@ -123,7 +123,7 @@ GridTexts indicator_grid_texts(const ExamState& exam) {
     return grid;
 }
 
-QString range_text(const ExamState& exam) {
+QString range_text(const ExamAnalysis& exam) {
     const std::optional<double> range = shown(exam.score_range);
     if (!range)
         return {};
@@ -136,7 +136,7 @@ QString range_text(const ExamState& exam) {
     return general_text(QString::number(*range, 'f', decimals).toDouble());
 }
 
-std::array<QString, 11> feature_captions(const ExamState& exam) {
+std::array<QString, 11> feature_captions(const ExamAnalysis& exam) {
     // "最高分：最低分：…中位数：" cut into pieces of four characters.
     const std::array<QString, 11> values{
         general(shown(exam.max_total)),
@@ -192,7 +192,7 @@ QString fitted_results_title(const QString& course_name,
     return title;
 }
 
-QString results_course_line(const ExamState& exam) {
+QString results_course_line(const ExamRecord& exam) {
     // The longer of the two names; the teacher's when both are as long.
     const qsizetype longer = std::max(exam.class_name.size(), exam.teacher.size());
     const QString outer = spaces(15 - longer);

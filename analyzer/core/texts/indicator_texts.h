@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+struct ExamAnalysis;
+struct ExamRecord;
 struct ExamState;
 
 // The texts of the results window, made from the exam record alone so that
@@ -28,12 +30,12 @@ GridTexts indicator_grid_texts(const ExamState& exam);
 // The eleven feature-value captions, labels 0 to 10 (highest, lowest, range,
 // mean, excellence rate, pass rate, fails, reliability, validity, skew,
 // median): the caption piece followed directly by the value text.
-std::array<QString, 11> feature_captions(const ExamState& exam);
+std::array<QString, 11> feature_captions(const ExamAnalysis& exam);
 
 // The range as the window and the report show it: rounded to the most
 // decimals that the highest and lowest totals show, so that 80.3 - 72.5 reads
 // 7.8 and not the subtraction's 7.80000000000001. Empty when unset.
-QString range_text(const ExamState& exam);
+QString range_text(const ExamAnalysis& exam);
 
 // Where each feature label stands, top to bottom, counting from 1: the
 // median (label 10) comes fifth, right under the mean.
@@ -63,6 +65,6 @@ QString fitted_results_title(const QString& course_name,
 // The course line: class, number of examinees, teacher and exam time, each
 // after its heading, with runs of spaces that line the headings up for
 // names of up to 15 characters (no spaces where a run would be negative).
-QString results_course_line(const ExamState& exam);
+QString results_course_line(const ExamRecord& exam);
 
 } // namespace quorvel
