@@ -1,6 +1,7 @@
 #include "analyzer/cli/batch_inputs.h"
 
 #include "analyzer/core/office/report_file_name.h"
+#include "analyzer/core/sheets/grade_sheet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,33 @@ BatchClass class_of_file(const QString& path) {
     c.path = path;
     c.name = class_name_for_file(QFileInfo(path).completeBaseName());
     return c;
+}
+
+// A workbook of several sheets is a class per sheet; one of a single sheet
+// (and a csv) is a class named by the file.
+void add_classes_of_file(const QString& path, std::vector<BatchClass>& classes) {
+    BatchClass c = class_of_file(path);
+    if (!is_grade_sheet_path(path) || !QFileInfo(path).isFile()) {
+        classes.push_back(c);
+        return;
+    }
+    const Result<QStringList> sheets = grade_sheet_names(path);
+    if (!sheets.ok() || sheets.value().isEmpty()) {
+        c.refusal =
+            sheets.ok() ? QStringLiteral("成绩表“%1”中没有工作表。").arg(path) : sheets.error();
+        classes.push_back(c);
+        return;
+    }
+    if (sheets.value().size() == 1) {
+        c.sheet = sheets.value().front();
+        classes.push_back(c);
+        return;
+    }
+    for (const QString& sheet : sheets.value()) {
+        c.sheet = sheet;
+        c.name = class_name_for_file(sheet);
+        classes.push_back(c);
+    }
 }
 
 // A folder's input files, ordered by their names' characters, so that the
@@ -53,14 +81,14 @@ Result<std::vector<BatchClass>> list_batch_classes(const QStringList& inputs) {
     std::vector<BatchClass> classes;
     for (const QString& input : inputs) {
         if (!QFileInfo(input).isDir()) {
-            classes.push_back(class_of_file(input));
+            add_classes_of_file(input, classes);
             continue;
         }
         const QStringList files = folder_input_files(input);
         if (files.isEmpty())
             return failure(QStringLiteral("文件夹“%1”中没有成绩文件或成绩表").arg(input));
         for (const QString& file : files)
-            classes.push_back(class_of_file(file));
+            add_classes_of_file(file, classes);
     }
     return success(std::move(classes));
 }

@@ -15,7 +15,8 @@ struct BatchClass {
     QString path;
     QString sheet; // the workbook's sheet holding the class; empty for the whole file
     QString name;
-    QString note; // e.g. that the name was changed to stay apart from another class
+    QString note;    // e.g. that the name was changed to stay apart from another class
+    QString refusal; // why the class cannot be read, known already when listed
 };
 
 // The files of a folder a batch takes: score files and grade sheets, by
@@ -23,9 +24,11 @@ struct BatchClass {
 bool is_batch_input_file(const QString& file_name);
 
 // The inputs as classes in the order given, a folder's files (not those of
-// its subfolders) in file-name order. A file named on the command line is
-// taken whatever its ending; one that is missing or unreadable stays a class
-// and is refused when read. Fails for a folder holding no input file.
+// its subfolders) in file-name order. A workbook of several sheets gives one
+// class per sheet, named by the sheet; any other file one class named by
+// its stem. A file named on the command line is taken whatever its ending;
+// one that is missing or unreadable stays a class and is refused. Fails for
+// a folder holding no input file.
 Result<std::vector<BatchClass>> list_batch_classes(const QStringList& inputs);
 
 // The class name a file or sheet gives, cleaned as a course name is for a

@@ -1,6 +1,7 @@
 #include "analyzer/cli/class_summary.h"
 
 #include "analyzer/core/scorefile/score_file.h"
+#include "analyzer/core/sheets/grade_sheet.h"
 #include "analyzer/core/stats/extended_statistics.h"
 #include "analyzer/core/stats/item_statistics.h"
 
@@ -96,6 +97,19 @@ Result<AnalysedClass> analyse_class_file(const QString& path) {
     AnalysedClass result{std::move(analysed).value(), {}, std::move(read.data.columns)};
     result.full_mark_texts = read.data.full_mark_texts.mid(0, result.session.questions());
     return success(std::move(result));
+}
+
+Result<AnalysedClass> analyse_class_sheet(const QString& path, const QString& sheet) {
+    GradeSheetOptions options;
+    options.sheet = sheet;
+    Result<GradeSheet> read = read_grade_sheet(path, options);
+    if (!read.ok())
+        return failure(read.error());
+    GradeSheet& grades = read.value();
+    if (grades.full_mark_texts.isEmpty())
+        return failure(QStringLiteral("成绩表“%1”，工作表“%2”：没有满分行，无法得知各题的满分。")
+                           .arg(path, grades.sheet_name));
+    return analyse_columns(grades.full_mark_texts, std::move(grades.columns));
 }
 
 SummaryRow refused_row(const QString& name, const QString& reason) {

@@ -19,9 +19,14 @@ struct AnalysedClass {
     std::vector<std::vector<double>> columns; // [question][student], element 0 unused
 };
 
-// Reads the class's scores and analyses them; the error is the reason the
+// Reads the class's score file and analyses it; the error is the reason the
 // class is refused, as the analyse command words it.
 Result<AnalysedClass> analyse_class_file(const QString& path);
+
+// Reads one sheet of a grade sheet and analyses its scores as those of a
+// score file with the sheet's full marks; refused when the sheet has no
+// 满分 row.
+Result<AnalysedClass> analyse_class_sheet(const QString& path, const QString& sheet);
 
 // The summary's row of an analysed class (or of the grade).
 SummaryRow summary_row(const QString& name, const AnalysedClass& analysed);

@@ -41,7 +41,10 @@ void write_row(JsonWriter& json, const SummaryRow& row) {
     json.key("refused");
     json.boolean(row.refused);
     json.key("student_count");
-    json.integer(row.students);
+    if (row.refused)
+        json.null();
+    else
+        json.integer(row.students);
     write_optional(json, "mean_total", row.mean_total);
     write_optional(json, "sd_total", row.standard_deviation);
     write_optional(json, "median", row.median);
