@@ -87,8 +87,9 @@ ColumnChart means_chart(int class_rows) {
     chart.line_axis_number_format = QStringLiteral("0%");
     chart.title = QStringLiteral("各班平均分与及格率");
     chart.anchor = {class_rows + 3, 0};
-    // Wide enough for a readable label per class, up to a screen or two.
-    chart.size = QSize(std::clamp(60 * class_rows, 640, 3200), 360);
+    // Room for a label per class, but no wider than the table above it, so
+    // that the printed page is not made smaller by the chart.
+    chart.size = QSize(std::clamp(40 * class_rows, 640, 1600), 360);
     chart.category_font_size = 9;
     chart.value_font_size = 9;
     return chart;
