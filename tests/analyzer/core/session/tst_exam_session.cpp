@@ -234,7 +234,6 @@ void TstExamSession::corrections() {
     session.add_student({"8.0", "15"});
     session.add_student({"9", "16"});
     const QByteArray before = session.score_file_bytes();
-    session.save_score_file(QString()); // fails; the flag stays
     QCOMPARE(session.correct_score(question, student, text), outcome);
     if (outcome != CorrectionOutcome::corrected) {
         QCOMPARE(session.score_file_bytes(), before);
