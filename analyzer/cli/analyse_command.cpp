@@ -1,5 +1,7 @@
 #include "analyzer/cli/analyse_command.h"
 
+#include "analyzer/cli/grade_sheet_session.h"
+
 #include "analyzer/cli/extended_json.h"
 #include "analyzer/cli/json_writer.h"
 #include "analyzer/core/scorefile/score_file.h"
@@ -79,6 +81,8 @@ QString cli_usage() {
     return QStringLiteral(
         "usage: quorvel-cli analyse SCOREFILE [--students N] [--course TEXT] [--class TEXT]\n"
         "                           [--teacher TEXT] [--time TEXT]\n"
+        "                           [--sheet NAME] [--full-marks 10,20,30]  (SCOREFILE a grade\n"
+        "                           sheet: .xlsx, .xls, .csv or .tsv)\n"
         "       quorvel-cli register-folder FOLDER\n"
         "       quorvel-cli show-folder\n");
 }
@@ -91,7 +95,10 @@ Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments) {
     const QCommandLineOption class_name(QStringLiteral("class"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption teacher(QStringLiteral("teacher"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption time(QStringLiteral("time"), QString(), QStringLiteral("TEXT"));
-    parser.addOptions({students, course, class_name, teacher, time});
+    const QCommandLineOption sheet(QStringLiteral("sheet"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption full_marks(QStringLiteral("full-marks"), QString(),
+                                        QStringLiteral("LIST"));
+    parser.addOptions({students, course, class_name, teacher, time, sheet, full_marks});
     // The parser takes the first argument for the program's name.
     if (!parser.parse(QStringList{QStringLiteral("analyse")} + arguments))
         return failure(parser.errorText());
@@ -105,6 +112,15 @@ Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments) {
         if (!options.students)
             return failure(QStringLiteral("--students needs a whole number of at least 1"));
     }
+    if ((parser.isSet(sheet) || parser.isSet(full_marks)) && !is_grade_sheet_path(files.front()))
+        return failure(QStringLiteral(
+            "--sheet and --full-marks are for grade sheets (.xlsx, .xls, .csv, .tsv)"));
+    options.sheet = parser.value(sheet);
+    if (parser.isSet(full_marks)) {
+        options.full_marks = full_marks_option(parser.value(full_marks));
+        if (!options.full_marks)
+            return failure(QStringLiteral("--full-marks needs the full marks separated by commas"));
+    }
     options.course_name = parser.value(course);
     options.class_name = parser.value(class_name);
     options.teacher = parser.value(teacher);
@@ -112,12 +128,22 @@ Result<AnalyseOptions> parse_analyse_options(const QStringList& arguments) {
     return success(options);
 }
 
-Result<ExamSession> analyse_class(const AnalyseOptions& options) {
+namespace {
+
+Result<ExamSession> session_of(const AnalyseOptions& options) {
+    if (is_grade_sheet_path(options.score_file))
+        return session_from_grade_sheet(options.score_file, {options.sheet, options.full_marks},
+                                        options.students);
     Result<QByteArray> file = read_score_file_bytes(options.score_file, score_file_size_limit);
     if (!file.ok())
         return failure(file.error());
-    Result<ExamSession> made =
-        ExamSession::from_whole_file(std::move(file).value(), options.students);
+    return ExamSession::from_whole_file(std::move(file).value(), options.students);
+}
+
+} // namespace
+
+Result<ExamSession> analyse_class(const AnalyseOptions& options) {
+    Result<ExamSession> made = session_of(options);
     if (!made.ok())
         return made;
     ExamSession& session = made.value();

@@ -24,8 +24,10 @@ inline constexpr int analyse_usage = 64;
 
 // What the command line asks for.
 struct AnalyseOptions {
-    QString score_file;
-    std::optional<int> students; // use the first N student lines; all when unset
+    QString score_file;                    // or a grade sheet (.xlsx, .xls, .csv, .tsv)
+    std::optional<int> students;           // use the first N student lines; all when unset
+    QString sheet;                         // the grade sheet's sheet; empty: the first
+    std::optional<QStringList> full_marks; // win over the grade sheet's 满分 row
     QString course_name;
     QString class_name;
     QString teacher;

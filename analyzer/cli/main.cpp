@@ -1,9 +1,11 @@
 // quorvel-cli: headless commands around the analysis program.
 //   quorvel-cli analyse SCOREFILE [options]  analyse a class, print the results as JSON
 //   quorvel-cli report SCOREFILE --out DIR   write the class's report, workbooks and pictures
+//   quorvel-cli convert SHEET --out FILE     write a grade sheet as the program's score file
 //   quorvel-cli register-folder FOLDER       record FOLDER as the installation folder
 //   quorvel-cli show-folder                  print the recorded installation folder
 #include "analyzer/cli/analyse_command.h"
+#include "analyzer/cli/convert_command.h"
 #include "analyzer/cli/report_command.h"
 #include "platform/registry/registry.h"
 
@@ -21,7 +23,7 @@ using namespace quorvel;
 namespace {
 
 QString usage() {
-    return cli_usage() + report_usage();
+    return cli_usage() + report_usage() + convert_usage();
 }
 
 // The report command draws its pictures with the fonts of a GUI
@@ -70,6 +72,14 @@ int main(int argc, char* argv[]) {
             std::fputs("quorvel-cli: not enough memory for this file\n", stderr);
             return analyse_output_failed;
         }
+    }
+    if (!args.isEmpty() && args[0] == QStringLiteral("convert")) {
+        const Result<ConvertOptions> read = parse_convert_options(args.mid(1));
+        if (!read.ok()) {
+            err << "quorvel-cli: " << read.error() << '\n' << usage();
+            return analyse_usage;
+        }
+        return run_convert(read.value(), stdout, stderr);
     }
     if (args.size() == 2 && args[0] == QStringLiteral("register-folder")) {
         const QString folder = QDir(args[1]).absolutePath();

@@ -89,6 +89,29 @@ Result<ExamSession> ExamSession::from_whole_file(QByteArray bytes, std::optional
     return success(std::move(session));
 }
 
+Result<ExamSession> ExamSession::from_grade_sheet(GradeSheet sheet, std::optional<int> students) {
+    if (sheet.full_mark_texts.size() != sheet.questions)
+        return failure(QStringLiteral("缺少满分值！"));
+    if (students && sheet.students < *students)
+        return failure(QStringLiteral("文件只有%1名考生的成绩，少于%2名。")
+                           .arg(sheet.students)
+                           .arg(*students));
+    const int count = students.value_or(sheet.students);
+    ExamSession session;
+    session.set_counts(sheet.questions, count);
+    for (std::vector<double>& column : sheet.columns)
+        column.resize(std::size_t(count) + 1);
+    session.m_exam.scores = std::move(sheet.columns);
+    session.m_exam.size_arrays(ExamState::SortedScores::left_as_they_are);
+    for (int k = 0; k < sheet.questions; ++k)
+        session.set_full_mark_text(k, sheet.full_mark_texts[k]);
+    if (session.confirm_full_marks().problem != FullMarkProblem::none)
+        return failure(QStringLiteral("各题满分值的合计超过了%1。").arg(max_total_full_mark));
+    session.m_students_entered = count;
+    session.m_identifiers = sheet.identifiers.mid(0, count);
+    return success(std::move(session));
+}
+
 void ExamSession::set_course_texts(const CourseTexts& texts) {
     m_exam.course_name = texts.course_name;
     m_exam.class_name = texts.class_name;
@@ -231,6 +254,32 @@ Result<ScoreFileLoad> ExamSession::load_score_file(const QString& path) {
     return success(ScoreFileLoad{texts, read.data.students});
 }
 
+Result<ScoreFileLoad> ExamSession::load_grade_sheet(const QString& path) {
+    // the whole sheet is checked before anything changes
+    Result<GradeSheet> read = read_grade_sheet(path);
+    if (!read.ok())
+        return failure(read.error());
+    const GradeSheet& sheet = read.value();
+    if (sheet.questions != questions() || sheet.students > students())
+        return failure(QStringLiteral("表中有%1题、%2名学生，与输入的题数和考生数不符。")
+                           .arg(sheet.questions)
+                           .arg(sheet.students));
+    const std::array<QString, 10> typed = m_full_mark_texts;
+    for (int k = 0; k < sheet.full_mark_texts.size(); ++k)
+        m_full_mark_texts[std::size_t(k)] = sheet.full_mark_texts[k];
+    const FullMarkCheck check = confirm_full_marks();
+    if (check.problem != FullMarkProblem::none) {
+        m_full_mark_texts = typed;
+        if (check.problem == FullMarkProblem::total_too_large)
+            return failure(QStringLiteral("各题满分值的合计超过了%1。").arg(max_total_full_mark));
+        return failure(
+            QStringLiteral("成绩表中没有满分行，请先输入第%1题的满分。").arg(check.question + 1));
+    }
+    take_students(sheet.columns, sheet.students);
+    m_identifiers = sheet.identifiers;
+    return success(ScoreFileLoad{m_confirmed_full_mark_texts, sheet.students});
+}
+
 // What was just read is what the file holds: nothing to save yet.
 void ExamSession::take_students(const std::vector<std::vector<double>>& columns, int count) {
     const int q = questions();
@@ -243,6 +292,7 @@ void ExamSession::take_students(const std::vector<std::vector<double>>& columns,
             m_exam.sorted_scores[std::size_t(k)] = column;
     }
     m_typed_score_texts.clear();
+    m_identifiers.clear();
     m_students_entered = count;
     m_totals_current = false;
 }

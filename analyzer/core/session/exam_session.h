@@ -2,6 +2,7 @@
 
 #include "analyzer/core/office/chart_workbook.h"
 #include "analyzer/core/office/report_document.h"
+#include "analyzer/core/sheets/grade_sheet.h"
 #include "analyzer/core/state/exam_state.h"
 #include "analyzer/core/stats/extended_statistics.h"
 #include "common/result.h"
@@ -111,6 +112,11 @@ class ExamSession {
     // entry window says it. The bytes are released once read.
     static Result<ExamSession> from_whole_file(QByteArray bytes, std::optional<int> students);
 
+    // A session of a whole grade sheet that has its full marks: its
+    // questions and students, the first `students` of them or all; entry is
+    // complete. Refused as from_whole_file refuses a file.
+    static Result<ExamSession> from_grade_sheet(GradeSheet sheet, std::optional<int> students);
+
     ExamState& exam() { return m_exam; }
     const ExamState& exam() const { return m_exam; }
 
@@ -150,6 +156,15 @@ class ExamSession {
     // entries so far; a partial file leaves entry to go on after its last
     // student. Nothing changes when the file is refused.
     Result<ScoreFileLoad> load_score_file(const QString& path);
+    // Reads a grade sheet's first sheet for this course and takes it as a
+    // score file is taken. Its 满分 row gives the full marks; without one the
+    // full-mark boxes' texts are confirmed. A sheet of other questions or
+    // more students than the course has is refused, and so is one whose full
+    // marks cannot be confirmed; nothing changes then.
+    Result<ScoreFileLoad> load_grade_sheet(const QString& path);
+    // The identifier (student number or name) of each student a grade sheet
+    // gave, [i - 1] for student i; empty when none did.
+    const QStringList& identifiers() const { return m_identifiers; }
     QByteArray score_file_bytes() const;
     Status save_score_file(const QString& path);
     // Scores entered or corrected and not saved since.
@@ -188,6 +203,7 @@ class ExamSession {
     // typed_score_texts[p - 1]: student p's texts as typed; empty for loaded
     // students, whose texts are those of their values.
     std::vector<QStringList> m_typed_score_texts;
+    QStringList m_identifiers;
     bool m_scores_unsaved = false;
     bool m_totals_current = false;
     std::vector<float> m_student_ranks;

@@ -1,6 +1,7 @@
 #include "analyzer/ui/entry/form2.h"
 
 #include "analyzer/core/office/grade_workbook.h"
+#include "analyzer/core/sheets/grade_sheet.h"
 #include "analyzer/core/stats/totals_and_ranks.h"
 #include "analyzer/ui/startup/module1.h"
 #include "common/number_format.h"
@@ -676,12 +677,15 @@ void Form2::focus_where_entry_goes_on(QWidget* held_before) {
 void Form2::indata_Click() {
     FileRequest request;
     request.title = QStringLiteral("导入已有的成绩");
-    request.filter = QStringLiteral("文本文件(*.txt)|*.txt");
+    request.filter = QStringLiteral(
+        "文本文件(*.txt)|*.txt|成绩表(*.xlsx *.xls *.csv *.tsv)|*.xlsx *.xls *.csv *.tsv");
     request.filter_index = 1;
     const std::optional<QString> chosen = m_module.dialogs.open_file(request);
     if (!chosen)
         return;
-    const Result<ScoreFileLoad> loaded = m_module.session.load_score_file(*chosen);
+    const Result<ScoreFileLoad> loaded = is_grade_sheet_path(*chosen)
+                                             ? m_module.session.load_grade_sheet(*chosen)
+                                             : m_module.session.load_score_file(*chosen);
     if (!loaded.ok()) {
         m_module.dialogs.show_message(loaded.error(), MessageIcon::exclamation,
                                       QStringLiteral("导入失败"));
