@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 #include <optional>
@@ -31,49 +32,47 @@ struct ClassOutcome {
     bool write_failed = false;
 };
 
-// Runs `report`'s own code for the class into folder; its messages are the
-// reason when it fails, and its status tells a refusal from a failed write.
-struct ReportRun {
-    int status = 0;
-    QString messages;
+// The messages a writer printed to a stream held in memory.
+class CapturedStream {
+  public:
+    CapturedStream() : m_stream(open_memstream(&m_text, &m_size)) {}
+    ~CapturedStream() {
+        if (m_stream)
+            std::fclose(m_stream);
+        std::free(m_text);
+    }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+
+    std::FILE* stream() const { return m_stream; }
+    // The lines printed, without the command's name, joined into one text.
+    QString lines() {
+        if (!m_stream || std::fflush(m_stream) != 0)
+            return QString();
+        return QString::fromUtf8(m_text, qsizetype(m_size))
+            .remove(QStringLiteral("quorvel-cli: "))
+            .split(u'\n', Qt::SkipEmptyParts)
+            .join(QStringLiteral("；"));
+    }
+
+  private:
+    char* m_text = nullptr;
+    std::size_t m_size = 0;
+    std::FILE* m_stream;
 };
 
-ReportRun run_report_into(const BatchOptions& options, const BatchClass& c, const QString& folder) {
-    ReportOptions report;
-    report.analysis.score_file = c.path;
-    report.analysis.course_name = options.course_name;
-    report.analysis.class_name = c.name;
-    report.analysis.teacher = options.teacher;
-    report.analysis.exam_time = options.exam_time;
-    report.out_folder = folder;
-    report.template_file = options.template_file;
-
-    ReportRun run;
-    char* listed = nullptr;
-    std::size_t listed_size = 0;
-    char* errors = nullptr;
-    std::size_t errors_size = 0;
-    std::FILE* out = open_memstream(&listed, &listed_size);
-    std::FILE* err = open_memstream(&errors, &errors_size);
-    if (!out || !err) {
-        run.status = batch_output_failed;
-        run.messages = QStringLiteral("内存不足。");
-    } else {
-        run.status = run_report(report, out, err);
-    }
-    if (out)
-        std::fclose(out);
-    if (err)
-        std::fclose(err);
-    if (run.messages.isEmpty() && errors) {
-        QStringList lines = QString::fromUtf8(errors, qsizetype(errors_size))
-                                .remove(QStringLiteral("quorvel-cli: "))
-                                .split(u'\n', Qt::SkipEmptyParts);
-        run.messages = lines.join(QStringLiteral("；"));
-    }
-    std::free(listed);
-    std::free(errors);
-    return run;
+// The class's documents as `report` writes them, by its own code, into the
+// private folder that becomes target; the messages it prints, naming the
+// target, are the reason when a file is not written.
+Status write_documents(ExamSession& session, const QString& template_path, const QString& folder,
+                       const QString& target) {
+    CapturedStream listed;
+    CapturedStream errors;
+    if (!listed.stream() || !errors.stream())
+        return failure(QStringLiteral("内存不足。"));
+    if (!write_report_files(session, template_path, folder, listed.stream(), errors.stream()))
+        return failure(errors.lines().replace(folder, target));
+    return success();
 }
 
 QString joined(const QString& first, const QString& second) {
@@ -82,11 +81,18 @@ QString joined(const QString& first, const QString& second) {
     return second.isEmpty() ? first : first + QStringLiteral("；") + second;
 }
 
-ClassOutcome run_class(const BatchOptions& options, const BatchClass& c) {
+Result<AnalysedClass> analyse_batch_class(const BatchClass& c) {
+    if (!c.refusal.isEmpty())
+        return failure(c.refusal);
+    if (!c.sheet.isEmpty())
+        return analyse_class_sheet(c.path, c.sheet);
+    return analyse_class_file(c.path);
+}
+
+ClassOutcome run_class(const BatchOptions& options, const QString& template_path,
+                       const BatchClass& c) {
     ClassOutcome outcome;
-    Result<AnalysedClass> analysed =
-        c.sheet.isEmpty() ? analyse_class_file(c.path)
-                          : failure(QStringLiteral("不能读取工作表“%1”。").arg(c.sheet));
+    Result<AnalysedClass> analysed = analyse_batch_class(c);
     if (!analysed.ok()) {
         outcome.row = refused_row(c.name, joined(analysed.error(), c.note));
         outcome.refused = true;
@@ -96,17 +102,14 @@ ClassOutcome run_class(const BatchOptions& options, const BatchClass& c) {
     outcome.row.note = c.note;
     outcome.analysed = std::move(analysed).value();
 
-    ReportRun report;
-    const Status written = write_class_folder(QDir(options.out_folder).filePath(c.name),
-                                              [&](const QString& folder) -> Status {
-                                                  report = run_report_into(options, c, folder);
-                                                  if (report.status != 0)
-                                                      return failure(report.messages);
-                                                  return success();
-                                              });
+    ExamSession& session = outcome.analysed->session;
+    session.set_course_texts({options.course_name, c.name, options.teacher, options.exam_time});
+    const QString target = QDir(options.out_folder).filePath(c.name);
+    const Status written = write_class_folder(target, [&](const QString& folder) {
+        return write_documents(session, template_path, folder, target);
+    });
     if (!written.ok()) {
-        outcome.refused = report.status == batch_refused;
-        outcome.write_failed = !outcome.refused;
+        outcome.write_failed = true;
         outcome.row.note =
             joined(QStringLiteral("班级文件夹未能写入：%1").arg(written.error()), c.note);
     }
@@ -192,6 +195,12 @@ int run_batch(const BatchOptions& options, std::FILE* out, std::FILE* err) {
     const auto report = [err](const QString& message) {
         std::fprintf(err, "quorvel-cli: %s\n", message.toUtf8().constData());
     };
+    // Without a template no class can have its report, so nothing is written.
+    const Result<QString> found = find_template(options.template_file);
+    if (!found.ok()) {
+        report(found.error());
+        return batch_refused;
+    }
     const QString folder = options.out_folder;
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         report(QStringLiteral("无法建立文件夹“%1”").arg(folder));
@@ -211,7 +220,7 @@ int run_batch(const BatchOptions& options, std::FILE* out, std::FILE* err) {
     QtConcurrent::blockingMap(&pool, indices, [&](int i) {
         const BatchClass& c = options.classes[std::size_t(i)];
         ClassOutcome& outcome = outcomes[std::size_t(i)];
-        outcome = run_class(options, c);
+        outcome = run_class(options, found.value(), c);
         progress.class_done(c.name, progress_text(outcome));
     });
     progress.finish();

@@ -2,9 +2,11 @@
 //   quorvel-cli analyse SCOREFILE [options]  analyse a class, print the results as JSON
 //   quorvel-cli report SCOREFILE --out DIR   write the class's report, workbooks and pictures
 //   quorvel-cli convert SHEET --out FILE     write a grade sheet as the program's score file
+//   quorvel-cli batch INPUT... --out DIR     every class's documents and a grade comparison
 //   quorvel-cli register-folder FOLDER       record FOLDER as the installation folder
 //   quorvel-cli show-folder                  print the recorded installation folder
 #include "analyzer/cli/analyse_command.h"
+#include "analyzer/cli/batch_command.h"
 #include "analyzer/cli/convert_command.h"
 #include "analyzer/cli/report_command.h"
 #include "platform/registry/registry.h"
@@ -23,7 +25,7 @@ using namespace quorvel;
 namespace {
 
 QString usage() {
-    return cli_usage() + report_usage() + convert_usage();
+    return cli_usage() + report_usage() + batch_usage() + convert_usage();
 }
 
 // The report command draws its pictures with the fonts of a GUI
@@ -51,11 +53,36 @@ int report_main(int argc, char* argv[]) {
     }
 }
 
+// The batch writes every class's documents as the report command does, so it
+// needs the same offscreen GUI application.
+int batch_main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int app_argc = 1;
+    QGuiApplication app(app_argc, argv);
+    const Result<BatchOptions> read = parse_batch_options(args);
+    if (!read.ok()) {
+        QTextStream(stderr) << "quorvel-cli: " << read.error() << '\n' << usage();
+        return batch_usage_status;
+    }
+    try {
+        return run_batch(read.value(), stdout, stderr);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quorvel-cli: not enough memory for this batch\n", stderr);
+        return batch_output_failed;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "report") == 0)
         return report_main(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "batch") == 0)
+        return batch_main(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);

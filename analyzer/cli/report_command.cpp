@@ -30,27 +30,6 @@ namespace quorvel {
 
 namespace {
 
-// The template given on the command line, or else the one the program finds
-// (installation folder, then working folder), or else the one beside this
-// command. A template given that is not there is missing: the command does
-// not quietly fill another one. The error says why there is none.
-Result<QString> find_template(const QString& given) {
-    if (!given.isEmpty()) {
-        if (QFileInfo(given).isFile())
-            return success(given);
-        return failure(QStringLiteral("找不到报告模板“%1”。").arg(given));
-    }
-    QString path =
-        find_report_template(installation_folder_from_registry(), QDir::currentPath(), nullptr);
-    if (path.isEmpty())
-        path = find_report_template(QCoreApplication::applicationDirPath(), QString(), nullptr);
-    if (path.isEmpty())
-        return failure(
-            QStringLiteral("找不到报告模板“%1”：安装文件夹、当前文件夹和程序所在文件夹中都没有。")
-                .arg(report_template_name));
-    return success(path);
-}
-
 // Moves a finished file over the target, replacing an older file (or a link)
 // of that name in one step; both lie in the same folder tree, so nothing is
 // copied.
@@ -135,45 +114,36 @@ Result<ReportOptions> parse_report_options(const QStringList& arguments) {
     return success(options);
 }
 
-int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
-    const auto report = [err](const QString& message) {
-        std::fprintf(err, "quorvel-cli: %s\n", message.toUtf8().constData());
-    };
-
-    // Everything that is read comes first, so that a refused input writes nothing.
-    Result<ExamSession> analysis = analyse_class(options.analysis);
-    if (!analysis.ok()) {
-        report(analysis.error());
-        return analyse_refused;
+Result<QString> find_template(const QString& given) {
+    if (!given.isEmpty()) {
+        if (QFileInfo(given).isFile())
+            return success(given);
+        return failure(QStringLiteral("找不到报告模板“%1”。").arg(given));
     }
-    ExamSession& session = analysis.value();
+    QString path =
+        find_report_template(installation_folder_from_registry(), QDir::currentPath(), nullptr);
+    if (path.isEmpty())
+        path = find_report_template(QCoreApplication::applicationDirPath(), QString(), nullptr);
+    if (path.isEmpty())
+        return failure(
+            QStringLiteral("找不到报告模板“%1”：安装文件夹、当前文件夹和程序所在文件夹中都没有。")
+                .arg(report_template_name));
+    return success(path);
+}
+
+bool write_report_files(ExamSession& session, const QString& template_path, const QString& folder,
+                        std::FILE* out, std::FILE* err) {
     ExamState& exam = session.exam();
-    if (!options.cause_file.isEmpty()) {
-        const Result<QString> cause = read_cause_file(options.cause_file);
-        if (!cause.ok()) {
-            report(
-                QStringLiteral("未能读取原因分析“%1”：%2").arg(options.cause_file, cause.error()));
-            return analyse_refused;
-        }
-        exam.cause_text = cause.value();
-    }
-    const Result<QString> found = find_template(options.template_file);
-    if (!found.ok()) {
-        report(found.error());
-        return analyse_refused;
-    }
-
-    const QString folder = options.out_folder;
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        report(QStringLiteral("无法建立文件夹“%1”").arg(folder));
-        return analyse_output_failed;
-    }
     // Private work space inside the folder: files made there are moved into
     // place only when complete, and whatever is left goes with it.
     QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".quorvel-XXXXXX")));
     if (!work.isValid()) {
-        report(QStringLiteral("无法在文件夹“%1”中写入文件：%2").arg(folder, work.errorString()));
-        return analyse_output_failed;
+        std::fprintf(err, "quorvel-cli: %s\n",
+                     QStringLiteral("无法在文件夹“%1”中写入文件：%2")
+                         .arg(folder, work.errorString())
+                         .toUtf8()
+                         .constData());
+        return false;
     }
     ReportWriter writer(folder, out, err);
 
@@ -192,7 +162,7 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
     // The report, holding the drawn histogram as the window's report does.
     const QString report_target = writer.target(report_file_name(exam.course_name));
     ReportInputs inputs;
-    inputs.template_path = found.value();
+    inputs.template_path = template_path;
     inputs.picture_path = work.filePath(QStringLiteral("report.bmp"));
     inputs.texts = session.report_texts();
     const QString picture_error = save_bitmap(histogram, inputs.picture_path);
@@ -226,11 +196,48 @@ int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
         writer.note(target, save_bitmap(*image, target));
     }
 
+    return !writer.failed();
+}
+
+int run_report(const ReportOptions& options, std::FILE* out, std::FILE* err) {
+    const auto report = [err](const QString& message) {
+        std::fprintf(err, "quorvel-cli: %s\n", message.toUtf8().constData());
+    };
+
+    // Everything that is read comes first, so that a refused input writes nothing.
+    Result<ExamSession> analysis = analyse_class(options.analysis);
+    if (!analysis.ok()) {
+        report(analysis.error());
+        return analyse_refused;
+    }
+    ExamSession& session = analysis.value();
+    ExamState& exam = session.exam();
+    if (!options.cause_file.isEmpty()) {
+        const Result<QString> cause = read_cause_file(options.cause_file);
+        if (!cause.ok()) {
+            report(
+                QStringLiteral("未能读取原因分析“%1”：%2").arg(options.cause_file, cause.error()));
+            return analyse_refused;
+        }
+        exam.cause_text = cause.value();
+    }
+    const Result<QString> found = find_template(options.template_file);
+    if (!found.ok()) {
+        report(found.error());
+        return analyse_refused;
+    }
+
+    const QString folder = options.out_folder;
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        report(QStringLiteral("无法建立文件夹“%1”").arg(folder));
+        return analyse_output_failed;
+    }
+    const bool written = write_report_files(session, found.value(), folder, out, err);
     if (std::fflush(out) != 0 || std::ferror(out)) {
         report(QStringLiteral("无法写出已写文件的清单"));
         return analyse_output_failed;
     }
-    return writer.failed() ? analyse_output_failed : analyse_ok;
+    return written ? analyse_ok : analyse_output_failed;
 }
 
 } // namespace quorvel

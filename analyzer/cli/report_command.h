@@ -35,6 +35,19 @@ inline constexpr QStringView chart_workbook_file_name = u"book2.xlsx";
 inline constexpr QStringView histogram_picture_file_name = u"频数分布.bmp";
 inline constexpr QStringView line_chart_picture_file_name = u"成绩折线.bmp";
 
+// The template given on the command line, or else the one the program finds
+// (installation folder, then working folder), or else the one beside this
+// command. A template given that is not there is missing: the command does
+// not quietly fill another one. The error says why there is none.
+Result<QString> find_template(const QString& given);
+
+// Writes the documents of an analysed class into an existing folder, each
+// complete or not at all: one line on out for each file written, and on err
+// each file not written with why. False when any was not written. Needs a
+// QGuiApplication (the pictures' fonts).
+bool write_report_files(ExamSession& session, const QString& template_path, const QString& folder,
+                        std::FILE* out, std::FILE* err);
+
 // The whole command: reads, analyses and writes the files, one line on out
 // for each file written and messages on err. Needs a QGuiApplication (the
 // pictures' fonts). Returns the exit status.
