@@ -21,10 +21,6 @@ inline constexpr int batch_refused = 2;
 inline constexpr int batch_output_failed = 1;
 inline constexpr int batch_ok = 0;
 
-// The names of the summaries in the output folder.
-inline constexpr QStringView grade_summary_workbook_name = u"年级汇总.xlsx";
-inline constexpr QStringView grade_summary_json_name = u"年级汇总.json";
-
 struct BatchOptions {
     std::vector<BatchClass> classes; // in input order, with distinct names
     QString out_folder;

@@ -69,7 +69,8 @@ QStringList folder_input_files(const QString& folder) {
 } // namespace
 
 bool is_batch_input_file(const QString& file_name) {
-    return input_endings.contains(QFileInfo(file_name).suffix().toLower());
+    return input_endings.contains(QFileInfo(file_name).suffix().toLower()) &&
+           file_name != grade_summary_workbook_name;
 }
 
 QString class_name_for_file(const QString& raw_name) {

@@ -4,10 +4,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
 namespace quorvel {
+
+// The names of the summaries in the output folder: no class folder takes
+// them, and a folder of inputs that holds an earlier summary passes over it.
+inline constexpr QStringView grade_summary_workbook_name = u"年级汇总.xlsx";
+inline constexpr QStringView grade_summary_json_name = u"年级汇总.json";
 
 // One class of a batch: where its scores are and the name it goes by, which
 // is also the name of its folder.
@@ -20,7 +26,7 @@ struct BatchClass {
 };
 
 // The files of a folder a batch takes: score files and grade sheets, by
-// their endings.
+// their endings, but not an earlier grade summary.
 bool is_batch_input_file(const QString& file_name);
 
 // The inputs as classes in the order given, a folder's files (not those of

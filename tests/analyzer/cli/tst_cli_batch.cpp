@@ -226,6 +226,8 @@ void TstCliBatch::classes_compared_with_analyse() {
     QVERIFY(write_file(in + u"/3三班.txt"_s, other_paper));
     QVERIFY(write_file(in + u"/4坏班.txt"_s, broken));
     QVERIFY(write_file(in + u"/说明.doc"_s, "not an input"));
+    // An earlier run's summary in the folder is no class.
+    QVERIFY(write_file(in + u"/年级汇总.xlsx"_s, "an earlier summary"));
     const QString both = dir(QStringLiteral("both.txt"));
     QVERIFY(write_file(both, class_one + student_lines(class_two)));
 
