@@ -116,14 +116,15 @@ ClassOutcome run_class(const BatchOptions& options, const QString& template_path
     return outcome;
 }
 
-// The progress line's word for a class.
+// What the progress shows for a class: nothing when all went well,
+// otherwise why not.
 QString progress_text(const ClassOutcome& outcome) {
     if (!outcome.refused && !outcome.write_failed)
         return QString();
     return outcome.row.note;
 }
 
-GradeSummary summary_of(std::vector<ClassOutcome>& outcomes) {
+GradeSummary summary_of(const std::vector<ClassOutcome>& outcomes) {
     GradeSummary summary;
     std::vector<const AnalysedClass*> analysed;
     QStringList names;
