@@ -29,6 +29,7 @@ class TstCliBatch : public QObject {
   private slots:
     void init();
     void classes_compared_with_analyse();
+    void class_folder_is_what_report_writes();
     void grade_sheets();
     void order_does_not_depend_on_jobs();
     void class_names_data();
@@ -318,6 +319,24 @@ void TstCliBatch::classes_compared_with_analyse() {
     QVERIFY2(compared[4][u"note"_s].toString().contains(QStringLiteral("3三班")),
              qPrintable(compared[4][u"note"_s].toString()));
     QCOMPARE(compared[4][u"student_count"_s].toInt(), 10);
+}
+
+// A class's folder holds, byte for byte, what `quorvel-cli report` writes
+// for that class with the same course texts.
+void TstCliBatch::class_folder_is_what_report_writes() {
+    const QString file = dir(u"in/一班.txt"_s);
+    QVERIFY(write_file(file, class_one));
+    const QStringList texts = {u"--teacher"_s, u"王老师"_s, u"--time"_s, u"2024年6月"_s};
+    QCOMPARE(run_batch({file}, dir(u"batch"_s), texts).status, 0);
+    const Run report =
+        run_cli(QStringList{u"report"_s, file, u"--out"_s, dir(u"report"_s), u"--course"_s,
+                            u"数学"_s, u"--class"_s, u"一班"_s, u"--template"_s, report_template} +
+                texts);
+    QCOMPARE(report.status, 0);
+    QCOMPARE(entries(dir(u"report"_s)), class_files);
+    for (const QString& name : class_files)
+        QVERIFY2(contents(dir(u"batch/一班/"_s) + name) == contents(dir(u"report/"_s) + name),
+                 qPrintable(name));
 }
 
 // A workbook of several sheets is a class per sheet, named by the sheet; a
