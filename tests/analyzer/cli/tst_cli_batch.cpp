@@ -34,6 +34,7 @@ class TstCliBatch : public QObject {
     void order_does_not_depend_on_jobs();
     void class_names_data();
     void class_names();
+    void no_template();
     void folder_not_written();
     void older_folder_replaced();
     void full_disk();
@@ -426,6 +427,17 @@ void TstCliBatch::class_names() {
         // A renamed class says so.
         QCOMPARE(row[u"note"_s].toString().contains(u"改名为"_s), folders[i].endsWith(u" (2)"_s));
     }
+}
+
+// Without the report template no class can be written: nothing is, and the
+// batch is refused.
+void TstCliBatch::no_template() {
+    QVERIFY(write_file(dir(u"in/一班.txt"_s), class_one));
+    const Run run = run_cli({u"batch"_s, dir(u"in"_s), u"--out"_s, dir(u"out"_s), u"--template"_s,
+                             dir(u"无此模板.docx"_s)});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(u"找不到报告模板"_s), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(dir(u"out"_s)));
 }
 
 // A file where a class's folder should be: that class is not written (exit
