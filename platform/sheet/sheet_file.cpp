@@ -34,7 +34,8 @@ Result<QByteArray> read_text_file(const QString& path) {
         return failure(read_failure_reason(path));
     if (file.size() > delimited_text_size_limit)
         return failure(QStringLiteral("文件太大，不是成绩表。"));
-    QByteArray bytes = file.read(delimited_text_size_limit + 1);
+    // The size is known to be within the limit: read no more than that.
+    QByteArray bytes = file.read(file.size() + 1);
     if (file.error() != QFileDevice::NoError)
         return failure(QStringLiteral("读取时出错。"));
     if (bytes.size() > delimited_text_size_limit)

@@ -6,6 +6,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace {
 
 struct FileCloser {
@@ -77,10 +79,18 @@ Status ZipEntryReader::stream(const QString& name,
         zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     if (!entry)
         return failure(broken_entry(name));
-    QByteArray piece(piece_size, Qt::Uninitialized);
+    // Small parts get a buffer of their own size; the stated size only sizes
+    // the buffer, reading goes on to the real end either way.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    qint64 buffer_size = piece_size;
+    if (zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_SIZE))
+        buffer_size = std::clamp<qint64>(qint64(stat.size) + 1, 1, piece_size);
+    QByteArray piece(buffer_size, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(entry.get(), piece.data(), zip_uint64_t(piece_size));
+        const zip_int64_t got = zip_fread(entry.get(), piece.data(), zip_uint64_t(piece.size()));
         if (got < 0)
             return failure(broken_entry(name));
         if (got == 0)
