@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,7 @@ class TstCliBatch : public QObject {
     void class_folder_is_what_report_writes();
     void grade_sheets();
     void order_does_not_depend_on_jobs();
+    void progress_bar_on_a_terminal();
     void class_names_data();
     void class_names();
     void no_template();
@@ -49,6 +51,8 @@ class TstCliBatch : public QObject {
         QByteArray stdout_bytes;
     };
     Run run_cli(const QStringList& arguments) const;
+    // Runs a shell command on a terminal of its own (script(1)).
+    Run run_script(const QString& command) const;
     Run run_batch(const QStringList& inputs, const QString& out,
                   const QStringList& more = {}) const;
     QString dir(const QString& name) const { return m_scratch->filePath(name); }
@@ -199,6 +203,22 @@ TstCliBatch::Run TstCliBatch::run_cli(const QStringList& arguments) const {
     run.stdout_bytes = process.readAllStandardOutput();
     run.out = QString::fromUtf8(run.stdout_bytes).split(u'\n', Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TstCliBatch::Run TstCliBatch::run_script(const QString& command) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CONFIG_HOME"_s, dir(u"config"_s));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_scratch->path());
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(u"script"_s, {u"-qfec"_s, command, u"/dev/null"_s});
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.stdout_bytes = process.readAllStandardOutput();
     return run;
 }
 
@@ -390,6 +410,27 @@ void TstCliBatch::order_does_not_depend_on_jobs() {
     QCOMPARE(one.status, 0);
     QCOMPARE(six.status, 0);
     QCOMPARE(contents(dir(u"six/年级汇总.json"_s)), contents(dir(u"one/年级汇总.json"_s)));
+}
+
+// On a terminal the progress is one bar redrawn, with the classes done of
+// all and the time left, and a refused class on a line of its own above it.
+void TstCliBatch::progress_bar_on_a_terminal() {
+    if (QStandardPaths::findExecutable(u"script"_s).isEmpty())
+        QSKIP("no script(1) to run the command on a terminal");
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(write_file(dir(QStringLiteral("in/%1班.txt").arg(i)), class_two));
+    QVERIFY(write_file(dir(u"in/4坏班.txt"_s), broken));
+    const QString command =
+        QStringLiteral("'%1' batch '%2' --out '%3' --template '%4' --jobs 1 2>&1")
+            .arg(QStringLiteral(QUORVEL_CLI), dir(u"in"_s), dir(u"out"_s), report_template);
+    const Run run = run_script(command);
+    QCOMPARE(run.status, 2);
+    const QString shown = QString::fromUtf8(run.stdout_bytes);
+    QVERIFY2(shown.contains(u"[------------------------------] 0/4"_s), qPrintable(shown));
+    QVERIFY2(shown.contains(QRegularExpression(u"\\[#{7}-{23}\\] 1/4  剩余约 \\d+:\\d\\d"_s)),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(u"[##############################] 4/4"_s), qPrintable(shown));
+    QVERIFY2(shown.contains(u"4坏班："_s), qPrintable(shown));
 }
 
 void TstCliBatch::class_names_data() {
