@@ -1,6 +1,7 @@
 #include "platform/sheet/workbook_writer.h"
 
 #include "common/whole_file.h"
+#include "platform/sheet/exact_numbers_xml.h"
 #include "platform/sheet/formula_evaluator.h"
 #include "platform/sheet/line_series_xml.h"
 #include "platform/sheet/r1c1_formula.h"
@@ -78,6 +79,29 @@ bool make_second_series_lines(const QString& file,
     return package.save(file);
 }
 
+// The number cells that lose digits in libxlsxwriter's form get all of
+// theirs, in the parts of the given sheet numbers; the error is left empty
+// when the file is to blame.
+bool restore_lost_digits(const QString& file,
+                         const std::vector<std::pair<int, std::map<QString, double>>>& sheets,
+                         QString& error) {
+    if (sheets.empty())
+        return true;
+    ZipPackage package;
+    if (!package.read_file(file))
+        return false;
+    for (const auto& [number, cells] : sheets) {
+        const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(number);
+        const QByteArray xml = with_exact_numbers(package.part(name), cells);
+        if (xml.isEmpty()) {
+            error = QStringLiteral("工作表 %1 的数值无法完整保存").arg(number);
+            return false;
+        }
+        package.set_part(name, xml);
+    }
+    return package.save(file);
+}
+
 struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
@@ -85,7 +109,7 @@ struct WorkbookCloser {
 } // namespace
 
 int WorkbookWriter::add_sheet(const QString& name) {
-    m_sheets.push_back(Sheet{name, {}, {}, {}, {}, false});
+    m_sheets.push_back(Sheet{name, {}, {}, {}, {}, false, false});
     return int(m_sheets.size()) - 1;
 }
 
@@ -142,6 +166,11 @@ void WorkbookWriter::add_equal_condition(int sheet, CellRange range, const QStri
 void WorkbookWriter::set_a4_one_page_wide(int sheet) {
     if (Sheet* s = sheet_at(sheet))
         s->a4 = true;
+}
+
+void WorkbookWriter::keep_every_digit(int sheet) {
+    if (Sheet* s = sheet_at(sheet))
+        s->every_digit = true;
 }
 
 void WorkbookWriter::add_column_chart(int sheet, const ColumnChart& chart) {
@@ -431,10 +460,22 @@ Status WorkbookWriter::save(const QString& path) const {
             if (chart.line_values)
                 with_lines.emplace_back(number, chart.line_axis_number_format);
         }
+    std::vector<std::pair<int, std::map<QString, double>>> every_digit;
+    for (std::size_t i = 0; i < m_sheets.size(); ++i) {
+        if (!m_sheets[i].every_digit)
+            continue;
+        std::map<QString, double> cells;
+        for (const auto& [ref, cell] : m_sheets[i].cells)
+            if (cell.kind == Cell::Kind::number && loses_digits_when_stored(cell.number))
+                cells.emplace(a1_name(ref), cell.number);
+        if (!cells.empty())
+            every_digit.emplace_back(int(i) + 1, std::move(cells));
+    }
     QString error;
     if (!write_file(pending.temporary_path(), error) ||
         !make_labels_horizontal(pending.temporary_path(), horizontal, error) ||
-        !make_second_series_lines(pending.temporary_path(), with_lines, error)) {
+        !make_second_series_lines(pending.temporary_path(), with_lines, error) ||
+        !restore_lost_digits(pending.temporary_path(), every_digit, error)) {
         if (!error.isEmpty())
             return failure(error);
         return failure(

@@ -47,6 +47,9 @@ class WorkbookWriter {
                              const QColor& font_colour);
     // Prints the sheet on A4 paper, scaled to one page wide.
     void set_a4_one_page_wide(int sheet);
+    // Stores each number of the sheet with every digit it needs to read back
+    // unchanged, not the 16 significant digits libxlsxwriter keeps.
+    void keep_every_digit(int sheet);
     void add_column_chart(int sheet, const ColumnChart& chart);
 
     // The value a cell has once formulas are computed; empty for a cell never
@@ -78,6 +81,7 @@ class WorkbookWriter {
         std::vector<Condition> conditions;
         std::vector<ColumnChart> charts;
         bool a4 = false;
+        bool every_digit = false;
     };
 
     std::optional<SheetValue> computed(const Sheet& sheet, CellRef cell,

@@ -112,6 +112,7 @@ void fill_class_sheet(WorkbookWriter& book, const GradeSummary& summary) {
     if (!summary.classes.empty())
         book.add_column_chart(sheet, means_chart(int(summary.classes.size())));
     book.set_a4_one_page_wide(sheet);
+    book.keep_every_digit(sheet);
 }
 
 void write_question_row(WorkbookWriter& book, int sheet, int row, const SummaryRow& r) {
@@ -149,6 +150,7 @@ void fill_question_sheet(WorkbookWriter& book, const GradeSummary& summary) {
     if (summary.grade)
         write_question_row(book, sheet, row, *summary.grade);
     book.set_a4_one_page_wide(sheet);
+    book.keep_every_digit(sheet);
 }
 
 } // namespace

@@ -156,9 +156,9 @@ QString text_at(const std::map<CellRef, SavedCell>& cells, int row, int column) 
     return cell == cells.end() ? QString() : cell->second.value.text;
 }
 
-// A sheet stores numbers with 16 significant digits.
+// The comparison workbook stores every digit of its numbers.
 bool same_stored(double stored, double value) {
-    return std::abs(stored - value) <= 1e-15 * std::max(1.0, std::abs(value));
+    return stored == value;
 }
 
 // A class's row of the JSON summary holds the figures `analyse` prints
