@@ -4,6 +4,8 @@
 #include "analyzer/core/stats/totals_and_ranks.h"
 #include "common/number_format.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -135,6 +137,22 @@ GroupSums group_sums(const std::vector<double>& column, int n, int group_size) {
     return sums;
 }
 
+// Runs work(k) for every question; a large class shares the questions out
+// over the pool. Each question's figures are computed alone and in their own
+// order, so the results are the same either way.
+template <typename Work> void for_each_question(int q_count, int n, Work work) {
+    constexpr long long scores_worth_sharing = 1 << 16;
+    if (q_count < 2 || (long long)(q_count) * n < scores_worth_sharing) {
+        for (int k = 0; k < q_count; ++k)
+            work(k);
+        return;
+    }
+    std::vector<int> questions(std::size_t(q_count), 0);
+    for (int k = 0; k < q_count; ++k)
+        questions[std::size_t(k)] = k;
+    QtConcurrent::blockingMap(questions, [&work](int k) { work(k); });
+}
+
 } // namespace
 
 // The pass mark is 60 % and the excellent mark 90 % of the full mark, both
@@ -179,12 +197,10 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
 
     // Discrimination from each question's own low and high groups. Without
     // a total full mark the weighted paper value has no divisor and keeps 0.
-    double discrimination_sum = 0;
-    double paper_discrimination = 0;
-    for (int k = 0; k < q_count; ++k) {
-        const double full_mark = exam.full_marks[k];
-        if (group_size > 0) {
-            GroupSums sums;
+    std::vector<GroupSums> question_group_sums(static_cast<std::size_t>(q_count));
+    if (group_size > 0) {
+        for_each_question(q_count, n, [&](int k) {
+            GroupSums& sums = question_group_sums[std::size_t(k)];
             if (uses_sorted_scores) {
                 const double* const column = exam.sorted_scores[k].data();
                 sums.low = sum_in_order(column + 1, column + 1 + group_size);
@@ -192,6 +208,14 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
             } else {
                 sums = group_sums(exam.scores[k], n, group_size);
             }
+        });
+    }
+    double discrimination_sum = 0;
+    double paper_discrimination = 0;
+    for (int k = 0; k < q_count; ++k) {
+        const double full_mark = exam.full_marks[k];
+        if (group_size > 0) {
+            const GroupSums& sums = question_group_sums[std::size_t(k)];
             exam.low_mean[k] = sums.low / group_size;
             exam.high_mean[k] = sums.high / group_size;
         }
@@ -217,19 +241,24 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
     // Sample variances (divisor N - 1) term by term; one student has none and
     // keeps 0. The question variances are summed in single precision.
     const double divisor = students - 1;
-    float sum_of_question_variances = 0;
-    for (int k = 0; k < q_count; ++k) {
-        double variance = 0;
-        if (n > 1) {
+    std::vector<double> variances(std::size_t(q_count), 0.0);
+    if (n > 1) {
+        for_each_question(q_count, n, [&](int k) {
             const double mean = exam.question_sum[k] / students;
             const double* const row = exam.scores[k].data();
+            double variance = 0;
             for (int i = 1; i <= n; ++i) {
                 const double deviation = row[i] - mean;
                 variance += deviation * deviation / divisor;
             }
-        }
-        exam.question_variance[k] = variance;
-        sum_of_question_variances = float(double(sum_of_question_variances) + variance);
+            variances[std::size_t(k)] = variance;
+        });
+    }
+    float sum_of_question_variances = 0;
+    for (int k = 0; k < q_count; ++k) {
+        exam.question_variance[k] = variances[std::size_t(k)];
+        sum_of_question_variances =
+            float(double(sum_of_question_variances) + variances[std::size_t(k)]);
     }
     const std::vector<double>& sorted_totals = exam.sorted_totals;
     double total_variance = 0;
