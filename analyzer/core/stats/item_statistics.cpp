@@ -142,7 +142,7 @@ GroupSums group_sums(const std::vector<double>& column, int n, int group_size) {
 // order, so the results are the same either way.
 template <typename Work> void for_each_question(int q_count, int n, Work work) {
     constexpr long long scores_worth_sharing = 1 << 16;
-    if (q_count < 2 || (long long)(q_count) * n < scores_worth_sharing) {
+    if (q_count < 2 || static_cast<long long>(q_count) * n < scores_worth_sharing) {
         for (int k = 0; k < q_count; ++k)
             work(k);
         return;
