@@ -1,5 +1,7 @@
 #include "analyzer/core/stats/extended_statistics.h"
 
+#include "analyzer/core/stats/for_each_question.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -98,8 +100,9 @@ ExtendedStatistics compute_extended_statistics(const ExtendedInput& input) {
     // Each question with the rest of its student's total (T minus the score).
     std::vector<double> item_squares(q_count, 0.0);
     std::vector<double> rest_squares(q_count, 0.0);
-    std::vector<bool> rest_equal(q_count, true);
-    for (std::size_t k = 0; k < q_count; ++k) {
+    std::vector<char> rest_equal(q_count, 1); // not vector<bool>: questions run on several threads
+    for_each_question(int(q_count), n, [&](int question) {
+        const std::size_t k = std::size_t(question);
         const double* const column = input.scores[k].data();
         const double mean = input.question_sum[k] / students;
         const double first_rest = totals[1] - column[1];
@@ -126,7 +129,7 @@ ExtendedStatistics compute_extended_statistics(const ExtendedInput& input) {
                 correlation(item_squares[k] + cross, item_squares[k], total_squares);
         if (n >= 2 && !item_equal && !rest_same)
             result.item_rest_correlation[k] = correlation(cross, item_squares[k], rest_squares[k]);
-    }
+    });
 
     if (n >= 2) {
         const double divisor = students - 1;

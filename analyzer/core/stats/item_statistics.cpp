@@ -1,10 +1,9 @@
 #include "analyzer/core/stats/item_statistics.h"
 
 #include "analyzer/core/state/exam_state.h"
+#include "analyzer/core/stats/for_each_question.h"
 #include "analyzer/core/stats/totals_and_ranks.h"
 #include "common/number_format.h"
-
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <climits>
@@ -135,22 +134,6 @@ GroupSums group_sums(const std::vector<double>& column, int n, int group_size) {
             sums.high += run.value;
     }
     return sums;
-}
-
-// Runs work(k) for every question; a large class shares the questions out
-// over the pool. Each question's figures are computed alone and in their own
-// order, so the results are the same either way.
-template <typename Work> void for_each_question(int q_count, int n, Work work) {
-    constexpr long long scores_worth_sharing = 1 << 16;
-    if (q_count < 2 || static_cast<long long>(q_count) * n < scores_worth_sharing) {
-        for (int k = 0; k < q_count; ++k)
-            work(k);
-        return;
-    }
-    std::vector<int> questions(std::size_t(q_count), 0);
-    for (int k = 0; k < q_count; ++k)
-        questions[std::size_t(k)] = k;
-    QtConcurrent::blockingMap(questions, [&work](int k) { work(k); });
 }
 
 } // namespace
