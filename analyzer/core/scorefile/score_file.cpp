@@ -20,6 +20,9 @@
 #include <cstring>
 #include <optional>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace quorvel {
 
 namespace {
@@ -454,6 +457,53 @@ std::optional<int> score_file_full_mark_count(const QByteArray& bytes) {
     return int(std::min<qsizetype>(full_mark_part(*header).count(u';'), INT_MAX));
 }
 
+namespace {
+
+// A large file is read in pieces on the pool: for a file in the page cache
+// the first touch of the buffer's pages costs more than the copy, and the
+// pieces touch theirs side by side. Returns how many bytes from the start
+// were read without a gap (fewer than asked when the file shrank meanwhile),
+// or -1 on a read error.
+qint64 read_in_pieces(int fd, char* buffer, qint64 size) {
+    constexpr qint64 piece_size = 4 * 1024 * 1024;
+    struct Piece {
+        qint64 offset = 0;
+        qint64 size = 0;
+        qint64 got = 0;
+        bool failed = false;
+    };
+    std::vector<Piece> pieces;
+    for (qint64 offset = 0; offset < size; offset += piece_size)
+        pieces.push_back({offset, std::min(piece_size, size - offset)});
+    for_each_parallel(pieces, [fd, buffer](Piece& piece) {
+        while (piece.got < piece.size) {
+            const ssize_t got =
+                ::pread(fd, buffer + piece.offset + piece.got, std::size_t(piece.size - piece.got),
+                        off_t(piece.offset + piece.got));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                piece.failed = true;
+            if (got <= 0)
+                return;
+            piece.got += got;
+        }
+    });
+    qint64 read = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.failed)
+            return -1;
+        read += piece.got;
+        if (piece.got < piece.size)
+            break;
+    }
+    return read;
+}
+
+constexpr qint64 size_worth_reading_in_pieces = 8 * 1024 * 1024;
+
+} // namespace
+
 Result<QByteArray> read_score_file_bytes(const QString& path, qint64 size_limit) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -466,6 +516,14 @@ Result<QByteArray> read_score_file_bytes(const QString& path, qint64 size_limit)
         return failure(too_large);
     QByteArray bytes;
     bytes.reserve(qsizetype(size_hint + 1));
+    if (size_hint >= size_worth_reading_in_pieces) {
+        bytes.resize(qsizetype(size_hint));
+        const qint64 got = read_in_pieces(file.handle(), bytes.data(), size_hint);
+        if (got < 0 || !file.seek(got))
+            return failure(QStringLiteral("无法打开文件：读取时出错。"));
+        bytes.resize(qsizetype(got));
+    }
+    // the rest, and all of a small file or one whose size is not told
     constexpr qint64 chunk = 1024 * 1024;
     for (;;) {
         const qsizetype have = bytes.size();

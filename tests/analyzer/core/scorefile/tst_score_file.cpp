@@ -35,6 +35,7 @@ class TstScoreFile : public QObject {
     void read_failures_data();
     void read_failures();
     void size_limit();
+    void large_file_read_whole();
     void save_writes_and_replaces();
     void save_failures_data();
     void save_failures();
@@ -449,6 +450,22 @@ void TstScoreFile::size_limit() {
     QVERIFY(!read.ok);
     QCOMPARE(read.error, QStringLiteral("文件太大，不是成绩文件。"));
     QCOMPARE(read.error_line, 0);
+}
+
+// A large file is read in pieces side by side: every byte must land where
+// it stands in the file, whatever the pieces' edges.
+void TstScoreFile::large_file_read_whole() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("large.txt"));
+    QByteArray bytes(3 * 4 * 1024 * 1024 + 12345, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + (i / 4099 + i) % 26);
+    write_file(path, bytes);
+
+    const Result<QByteArray> read = read_score_file_bytes(path, score_file_size_limit);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QVERIFY(read.value() == bytes);
 }
 
 void TstScoreFile::save_writes_and_replaces() {
