@@ -9,31 +9,6 @@
 
 namespace quorvel {
 
-namespace {
-
-void write_optional(JsonWriter& json, const std::optional<double>& value) {
-    if (value)
-        json.number(*value);
-    else
-        json.null();
-}
-
-void write_optional(JsonWriter& json, std::string_view name, const std::optional<double>& value) {
-    json.key(name);
-    write_optional(json, value);
-}
-
-void write_optionals(JsonWriter& json, std::string_view name,
-                     const std::vector<std::optional<double>>& values) {
-    json.key(name);
-    json.begin_array();
-    for (const std::optional<double>& value : values)
-        write_optional(json, value);
-    json.end_array();
-}
-
-} // namespace
-
 void write_extended_json(JsonWriter& json, const ExtendedStatistics& figures) {
     json.key("extended");
     json.begin_object();

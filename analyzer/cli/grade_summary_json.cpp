@@ -11,27 +11,6 @@ namespace quorvel {
 
 namespace {
 
-void write_optional(JsonWriter& json, std::string_view name, const std::optional<double>& v) {
-    json.key(name);
-    if (v)
-        json.number(*v);
-    else
-        json.null();
-}
-
-void write_optionals(JsonWriter& json, std::string_view name,
-                     const std::vector<std::optional<double>>& values) {
-    json.key(name);
-    json.begin_array();
-    for (const std::optional<double>& v : values) {
-        if (v)
-            json.number(*v);
-        else
-            json.null();
-    }
-    json.end_array();
-}
-
 void write_row(JsonWriter& json, const SummaryRow& row) {
     json.begin_object();
     json.key("name");

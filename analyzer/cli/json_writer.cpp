@@ -187,6 +187,20 @@ void JsonWriter::null() {
     put("null");
 }
 
+void JsonWriter::number_or_null(const std::optional<double>& v) {
+    if (v)
+        number(*v);
+    else
+        null();
+}
+
+void JsonWriter::numbers_or_null(const std::vector<std::optional<double>>& values) {
+    begin_array();
+    for (const std::optional<double>& v : values)
+        number_or_null(v);
+    end_array();
+}
+
 void JsonWriter::boolean(bool v) {
     before_value();
     put(v ? std::string_view("true") : std::string_view("false"));

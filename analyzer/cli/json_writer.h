@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ class JsonWriter {
     void string(QStringView text);
     void null();
     void boolean(bool v);
+    // A figure that may be unset: null when it is.
+    void number_or_null(const std::optional<double>& v);
+    void numbers_or_null(const std::vector<std::optional<double>>& values);
 
     // Writes out what is buffered; false when any write failed.
     bool finish();
@@ -62,5 +66,18 @@ class JsonWriter {
     bool m_after_key = false;
     bool m_failed = false;
 };
+
+// Named members holding figures that may be unset.
+inline void write_optional(JsonWriter& json, std::string_view name,
+                           const std::optional<double>& v) {
+    json.key(name);
+    json.number_or_null(v);
+}
+
+inline void write_optionals(JsonWriter& json, std::string_view name,
+                            const std::vector<std::optional<double>>& values) {
+    json.key(name);
+    json.numbers_or_null(values);
+}
 
 } // namespace quorvel

@@ -28,10 +28,30 @@ QString usage() {
     return cli_usage() + report_usage() + batch_usage() + convert_usage();
 }
 
-// The report command draws its pictures with the fonts of a GUI
-// application. It shows nothing, so without a platform chosen it takes the
-// offscreen one and runs where no display is.
-int report_main(int argc, char* argv[]) {
+// Reads a command's options and runs it: a wrong command line gives the
+// usage, a class too large for the memory a message instead of an abort.
+template <typename Options>
+int run_command(const QStringList& args, Result<Options> (*parse)(const QStringList&),
+                int (*run)(const Options&, std::FILE*, std::FILE*), const char* too_large) {
+    const Result<Options> read = parse(args);
+    if (!read.ok()) {
+        QTextStream(stderr) << "quorvel-cli: " << read.error() << '\n' << usage();
+        return analyse_usage;
+    }
+    try {
+        return run(read.value(), stdout, stderr);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quorvel-cli: not enough memory for this %s\n", too_large);
+        return analyse_output_failed;
+    }
+}
+
+// The report and the batch draw their pictures with the fonts of a GUI
+// application. They show nothing, so without a platform chosen they take the
+// offscreen one and run where no display is.
+template <typename Options>
+int gui_command_main(int argc, char* argv[], Result<Options> (*parse)(const QStringList&),
+                     int (*run)(const Options&, std::FILE*, std::FILE*), const char* too_large) {
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -40,74 +60,24 @@ int report_main(int argc, char* argv[]) {
     // The program's name alone: a course text such as "-reverse" is no Qt option.
     int app_argc = 1;
     QGuiApplication app(app_argc, argv);
-    const Result<ReportOptions> read = parse_report_options(args);
-    if (!read.ok()) {
-        QTextStream(stderr) << "quorvel-cli: " << read.error() << '\n' << usage();
-        return analyse_usage;
-    }
-    try {
-        return run_report(read.value(), stdout, stderr);
-    } catch (const std::bad_alloc&) {
-        std::fputs("quorvel-cli: not enough memory for this file\n", stderr);
-        return analyse_output_failed;
-    }
-}
-
-// The batch writes every class's documents as the report command does, so it
-// needs the same offscreen GUI application.
-int batch_main(int argc, char* argv[]) {
-    QStringList args;
-    for (int i = 2; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int app_argc = 1;
-    QGuiApplication app(app_argc, argv);
-    const Result<BatchOptions> read = parse_batch_options(args);
-    if (!read.ok()) {
-        QTextStream(stderr) << "quorvel-cli: " << read.error() << '\n' << usage();
-        return batch_usage_status;
-    }
-    try {
-        return run_batch(read.value(), stdout, stderr);
-    } catch (const std::bad_alloc&) {
-        std::fputs("quorvel-cli: not enough memory for this batch\n", stderr);
-        return batch_output_failed;
-    }
+    return run_command(args, parse, run, too_large);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "report") == 0)
-        return report_main(argc, argv);
+        return gui_command_main(argc, argv, parse_report_options, run_report, "file");
     if (argc > 1 && std::strcmp(argv[1], "batch") == 0)
-        return batch_main(argc, argv);
+        return gui_command_main(argc, argv, parse_batch_options, run_batch, "batch");
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!args.isEmpty() && args[0] == QStringLiteral("analyse")) {
-        const Result<AnalyseOptions> read = parse_analyse_options(args.mid(1));
-        if (!read.ok()) {
-            err << "quorvel-cli: " << read.error() << '\n' << usage();
-            return analyse_usage;
-        }
-        try {
-            return run_analyse(read.value(), stdout, stderr);
-        } catch (const std::bad_alloc&) {
-            std::fputs("quorvel-cli: not enough memory for this file\n", stderr);
-            return analyse_output_failed;
-        }
-    }
-    if (!args.isEmpty() && args[0] == QStringLiteral("convert")) {
-        const Result<ConvertOptions> read = parse_convert_options(args.mid(1));
-        if (!read.ok()) {
-            err << "quorvel-cli: " << read.error() << '\n' << usage();
-            return analyse_usage;
-        }
-        return run_convert(read.value(), stdout, stderr);
-    }
+    if (!args.isEmpty() && args[0] == QStringLiteral("analyse"))
+        return run_command(args.mid(1), parse_analyse_options, run_analyse, "file");
+    if (!args.isEmpty() && args[0] == QStringLiteral("convert"))
+        return run_command(args.mid(1), parse_convert_options, run_convert, "file");
     if (args.size() == 2 && args[0] == QStringLiteral("register-folder")) {
         const QString folder = QDir(args[1]).absolutePath();
         if (!write_registry_value(QStringLiteral("path"), folder)) {
