@@ -29,14 +29,6 @@ std::vector<std::optional<double>> values_of(const std::vector<OptionalNumber>& 
     return out;
 }
 
-// The shortest text that reads back as the same double, so that scores
-// written into a score file again keep every bit.
-QString exact_text(double v) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    return QString::fromLatin1(buffer, end - buffer);
-}
-
 // The double of the shortest text of a single-precision value (80.3 for
 // 80.3f), so that the median reads in the summaries as `analyse` prints it.
 double shown_single(float v) {
@@ -52,51 +44,36 @@ bool same_paper(const AnalysedClass& a, const AnalysedClass& b) {
     return a.session.exam().full_marks == b.session.exam().full_marks;
 }
 
-// Analyses the scores of many classes as one class, through the score-file
-// path `analyse` takes, so the grade is computed exactly as a class is.
-Result<AnalysedClass> analyse_columns(const QStringList& full_mark_texts,
-                                      std::vector<std::vector<double>> columns) {
-    const std::size_t questions = columns.size();
-    const std::size_t students = questions == 0 ? 0 : columns[0].size() - 1;
-    QList<QStringList> lines;
-    lines.reserve(qsizetype(students));
-    for (std::size_t i = 1; i <= students; ++i) {
-        QStringList texts;
-        for (std::size_t q = 0; q < questions; ++q)
-            texts << exact_text(columns[q][i]);
-        lines << texts;
-    }
-    Result<ExamSession> made =
-        ExamSession::from_whole_file(score_file_bytes(full_mark_texts, lines), std::nullopt);
+// Analyses a session made of a whole class, keeping its scores for the grade.
+Result<AnalysedClass> analyse_keeping_scores(Result<ExamSession> made) {
     if (!made.ok())
         return failure(made.error());
-    if (const Status analysed = made.value().analyse_whole_class(); !analysed.ok())
+    ExamSession& session = made.value();
+    if (const Status analysed = session.analyse_whole_class(ExamSession::ScoresAfterAnalysis::kept);
+        !analysed.ok())
         return failure(analysed.error());
-    return success(AnalysedClass{std::move(made).value(), full_mark_texts, std::move(columns)});
+    AnalysedClass result{std::move(session), {}, {}};
+    result.full_mark_texts = result.session.confirmed_full_mark_texts();
+    result.columns = std::move(result.session.exam().scores);
+    return success(std::move(result));
+}
+
+// Analyses the scores of many classes as one class, as `analyse` analyses one.
+Result<AnalysedClass> analyse_columns(const QStringList& full_mark_texts,
+                                      std::vector<std::vector<double>> columns) {
+    const int students = columns.empty() ? 0 : int(columns[0].size()) - 1;
+    return analyse_keeping_scores(
+        ExamSession::from_columns(full_mark_texts, std::move(columns), students));
 }
 
 } // namespace
 
 Result<AnalysedClass> analyse_class_file(const QString& path) {
-    AnalyseOptions options;
-    options.score_file = path;
-    Result<ExamSession> analysed = analyse_class(options);
-    if (!analysed.ok())
-        return failure(analysed.error());
-    // The analysis releases the scores it reads; the grade needs them, so
-    // they are read once more.
-    const ExamState& exam = analysed.value().exam();
     Result<QByteArray> file = read_score_file_bytes(path, score_file_size_limit);
     if (!file.ok())
         return failure(file.error());
-    ScoreFileRead read = parse_score_file(file.value(), exam.questions(), exam.students());
-    if (!read.ok)
-        return failure(read.error);
-    if (read.data.students != exam.students())
-        return failure(QStringLiteral("文件在读取时被改动了。"));
-    AnalysedClass result{std::move(analysed).value(), {}, std::move(read.data.columns)};
-    result.full_mark_texts = read.data.full_mark_texts.mid(0, result.session.questions());
-    return success(std::move(result));
+    return analyse_keeping_scores(
+        ExamSession::from_whole_file(std::move(file).value(), std::nullopt));
 }
 
 Result<AnalysedClass> analyse_class_sheet(const QString& path, const QString& sheet) {
@@ -109,7 +86,7 @@ Result<AnalysedClass> analyse_class_sheet(const QString& path, const QString& sh
     if (grades.full_mark_texts.isEmpty())
         return failure(QStringLiteral("成绩表“%1”，工作表“%2”：没有满分行，无法得知各题的满分。")
                            .arg(path, grades.sheet_name));
-    return analyse_columns(grades.full_mark_texts, std::move(grades.columns));
+    return analyse_keeping_scores(ExamSession::from_grade_sheet(std::move(grades), std::nullopt));
 }
 
 SummaryRow refused_row(const QString& name, const QString& reason) {
@@ -123,14 +100,7 @@ SummaryRow refused_row(const QString& name, const QString& reason) {
 SummaryRow summary_row(const QString& name, const AnalysedClass& analysed) {
     const ExamState& exam = analysed.session.exam();
     const int n = exam.students();
-    ExtendedInput input;
-    input.scores = analysed.columns;
-    input.totals = exam.totals;
-    input.question_sum = exam.question_sum;
-    input.mean_total = exam.mean_total;
-    input.discrimination = exam.discrimination;
-    input.students = n;
-    const ExtendedStatistics extended = compute_extended_statistics(input);
+    const ExtendedStatistics& extended = analysed.session.extended();
 
     SummaryRow row;
     row.name = name;

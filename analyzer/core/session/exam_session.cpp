@@ -97,18 +97,28 @@ Result<ExamSession> ExamSession::from_grade_sheet(GradeSheet sheet, std::optiona
                            .arg(sheet.students)
                            .arg(*students));
     const int count = students.value_or(sheet.students);
+    Result<ExamSession> made = from_columns(sheet.full_mark_texts, std::move(sheet.columns), count);
+    if (made.ok())
+        made.value().m_identifiers = sheet.identifiers.mid(0, count);
+    return made;
+}
+
+Result<ExamSession> ExamSession::from_columns(const QStringList& full_mark_texts,
+                                              std::vector<std::vector<double>> columns,
+                                              int students) {
+    const int questions = int(full_mark_texts.size());
     ExamSession session;
-    session.set_counts(sheet.questions, count);
-    for (std::vector<double>& column : sheet.columns)
-        column.resize(std::size_t(count) + 1);
-    session.m_exam.scores = std::move(sheet.columns);
+    session.set_counts(questions, students);
+    columns.resize(std::size_t(questions));
+    for (std::vector<double>& column : columns)
+        column.resize(std::size_t(students) + 1);
+    session.m_exam.scores = std::move(columns);
     session.m_exam.size_arrays(ExamState::SortedScores::left_as_they_are);
-    for (int k = 0; k < sheet.questions; ++k)
-        session.set_full_mark_text(k, sheet.full_mark_texts[k]);
+    for (int k = 0; k < questions; ++k)
+        session.set_full_mark_text(k, full_mark_texts[k]);
     if (session.confirm_full_marks().problem != FullMarkProblem::none)
         return failure(QStringLiteral("各题满分值的合计超过了%1。").arg(max_total_full_mark));
-    session.m_students_entered = count;
-    session.m_identifiers = sheet.identifiers.mid(0, count);
+    session.m_students_entered = students;
     return success(std::move(session));
 }
 
@@ -335,14 +345,15 @@ bool ExamSession::analyse() {
     return compute_item_statistics(m_exam);
 }
 
-Status ExamSession::analyse_whole_class() {
+Status ExamSession::analyse_whole_class(ScoresAfterAnalysis after) {
     if (!refresh_totals_and_ranks_only(m_exam, &m_student_ranks))
         return failure(totals_out_of_range());
     const bool computed = compute_item_statistics(m_exam, ScoreOrdering::scores_only);
     if (computed)
         m_extended = compute_extended_statistics(m_exam);
-    // Nothing reads the scores from here on.
-    std::vector<std::vector<double>>().swap(m_exam.scores);
+    // Nothing reads the scores from here on, unless the caller keeps them.
+    if (after == ScoresAfterAnalysis::released)
+        std::vector<std::vector<double>>().swap(m_exam.scores);
     if (!computed)
         return failure(totals_out_of_range());
     return success();

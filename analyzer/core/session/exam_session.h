@@ -117,6 +117,15 @@ class ExamSession {
     // complete. Refused as from_whole_file refuses a file.
     static Result<ExamSession> from_grade_sheet(GradeSheet sheet, std::optional<int> students);
 
+    // A session of scores already read: columns[q][i] for questions 0 to
+    // Q-1 (as many as the full marks) and students 1 to `students`; entry is
+    // complete. Refused when the full marks' total is too large.
+    static Result<ExamSession> from_columns(const QStringList& full_mark_texts,
+                                            std::vector<std::vector<double>> columns, int students);
+
+    // The full-mark texts as confirmed; empty before.
+    const QStringList& confirmed_full_mark_texts() const { return m_confirmed_full_mark_texts; }
+
     ExamState& exam() { return m_exam; }
     const ExamState& exam() const { return m_exam; }
 
@@ -175,8 +184,9 @@ class ExamSession {
     // not current); false when they cannot be computed.
     bool analyse();
     // For a session of a whole file: totals, ranks and the statistics without
-    // a second copy of the scores, which are released after.
-    Status analyse_whole_class();
+    // a second copy of the scores, which are released after unless kept.
+    enum class ScoresAfterAnalysis { released, kept };
+    Status analyse_whole_class(ScoresAfterAnalysis after = ScoresAfterAnalysis::released);
     // student_ranks()[i]: the rank the totals list shows for student i (1 to
     // N), after analyse_whole_class; element 0 is unused.
     const std::vector<float>& student_ranks() const { return m_student_ranks; }
