@@ -33,50 +33,9 @@ if [ -n "$baseline" ]; then
     base_cli="$build/baseline/build/app/quorvel-cli"
 fi
 
-# The score file as scripts/time-cli-analyse.sh makes it: nine questions of
-# half points, one line per student.
-python3 - "$work/large.txt" "$students" <<'PY'
-import random, sys
-path, students = sys.argv[1], int(sys.argv[2])
-random.seed(20240601)
-full_marks = [10, 10, 10, 10, 10, 10, 10, 15, 15]
-with open(path, "wb") as out:
-    out.write("试卷各题满分为：".encode("gb18030") + b"".join(b"%d;" % m for m in full_marks) + b"\r\n")
-    lines = []
-    for p in range(1, students + 1):
-        fields = []
-        for m in full_marks:
-            half_points = random.randint(0, 2 * m)
-            text = str(half_points // 2) + (".5" if half_points % 2 else "")
-            fields.append(text.rjust(4) + ",")
-        lines.append("".join(fields) + "  %02d\r\n" % p)
-        if len(lines) == 10000:
-            out.write("".join(lines).encode("ascii"))
-            lines = []
-    out.write("".join(lines).encode("ascii"))
-PY
+. "$here/scripts/bench-timing.sh"
+make_score_file "$work/large.txt" "$students"
 
-best_of() {
-    local best="" start end seconds
-    for _ in $(seq "$runs"); do
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        seconds=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.4f", ns / 1e9 }')
-        if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$seconds
-        fi
-    done
-    echo "$best"
-}
-
-seconds_of() {
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
 cat "$work/large.txt" >/dev/null # warm the cache
