@@ -1,3 +1,5 @@
+#include "tests/support/command_run.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -31,23 +33,7 @@ class TstCliAnalyse : public QObject {
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run run_cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using Run = CommandRun;
 
 // "试卷各题满分为：" as the score-entry window writes it.
 QByteArray header() {

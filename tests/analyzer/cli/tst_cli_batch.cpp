@@ -1,5 +1,7 @@
 #include "platform/sheet/workbook_reader.h"
 
+#include "tests/support/command_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,14 +198,8 @@ TstCliBatch::Run TstCliBatch::run_cli(const QStringList& arguments) const {
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_scratch->path());
     process.start(QStringLiteral(QUORVEL_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.stdout_bytes = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(run.stdout_bytes).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const CommandRun finished = finish_command(process);
+    return {finished.status, finished.out_lines(), finished.err, finished.out};
 }
 
 TstCliBatch::Run TstCliBatch::run_script(const QString& command) const {
@@ -214,11 +210,10 @@ TstCliBatch::Run TstCliBatch::run_script(const QString& command) const {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(u"script"_s, {u"-qfec"_s, command, u"/dev/null"_s});
+    const CommandRun finished = finish_command(process);
     Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.stdout_bytes = process.readAllStandardOutput();
+    run.status = finished.status;
+    run.stdout_bytes = finished.out;
     return run;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/sheet/workbook_reader.h"
 #include "platform/word/word_document.h"
 
+#include "tests/support/command_run.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -157,13 +159,8 @@ TstCliReport::Run TstCliReport::run_cli(const QStringList& arguments, bool offsc
                 arguments);
     else
         process.start(QStringLiteral(QUORVEL_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const CommandRun finished = finish_command(process);
+    return {finished.status, finished.out_lines(), finished.err};
 }
 
 void TstCliReport::init() {

@@ -3,6 +3,8 @@
 // file; `convert` writes that score file; refusals exit 2 naming the file,
 // the sheet, the cell and the reason.
 
+#include "tests/support/command_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -36,23 +38,7 @@ class TstCliSheets : public QObject {
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run run_cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVEL_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using Run = CommandRun;
 
 QString fixture(const QString& name) {
     return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/platform/sheet/fixtures/") + name;
