@@ -1,6 +1,9 @@
 #pragma once
 
+#include "analyzer/core/stats/item_statistics.h"
+#include "analyzer/core/stats/totals_and_ranks.h"
 #include "analyzer/ui/controller/window_controller.h"
+#include "analyzer/ui/entry/form2.h"
 #include "analyzer/ui/startup/module1.h"
 #include "platform/desktop/fake_desktop.h"
 #include "platform/dialogs/qt_dialogs.h"
@@ -13,7 +16,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace quorvel {
 
@@ -40,6 +45,16 @@ struct DesktopFixture {
     WindowController& open_windows() {
         windows = std::make_unique<WindowController>(*module);
         return *windows;
+    }
+
+    // The entry form of a course of these counts, shown and active; null
+    // when the window manager does not activate it.
+    Form2* show_entry_form(int questions, int students) {
+        module->exam.question_count = questions;
+        module->exam.student_count = students;
+        module->exam.class_name = QStringLiteral("数学2301");
+        Form2* form = open_windows().entry_form();
+        return show_active(form) ? form : nullptr;
     }
 
     static bool show_active(QWidget* window) {
@@ -69,5 +84,21 @@ struct DesktopFixture {
         QTest::keyClick(window->windowHandle(), key, modifiers);
     }
 };
+
+// A class of three questions of 10, 20 and 30 marks with these students'
+// scores, analysed as the entry window analyses it before the results.
+inline bool analyse_three_questions(ExamState& exam,
+                                    const std::vector<std::array<double, 3>>& students) {
+    exam.question_count = 3;
+    exam.student_count = int(students.size());
+    exam.size_arrays();
+    exam.full_marks = {10, 20, 30};
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t p = 1; p <= students.size(); ++p)
+            exam.scores[k][p] = students[p - 1][k];
+    exam.sorted_scores = exam.scores;
+    refresh_totals_and_ranks(exam);
+    return compute_item_statistics(exam);
+}
 
 } // namespace quorvel

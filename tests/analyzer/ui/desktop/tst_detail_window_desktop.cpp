@@ -1,5 +1,3 @@
-#include "analyzer/core/stats/item_statistics.h"
-#include "analyzer/core/stats/totals_and_ranks.h"
 #include "analyzer/ui/results/detail_window.h"
 #include "analyzer/ui/results/form3.h"
 #include "analyzer/ui/startup/module1.h"
@@ -54,17 +52,8 @@ form3* TestDetailWindowDesktop::open_results() {
     ExamState& exam = m_module->exam;
     exam.course_name = QStringLiteral("高等数学");
     exam.class_name = QStringLiteral("数学2301");
-    exam.question_count = 3;
-    exam.student_count = 5;
-    exam.size_arrays();
-    exam.full_marks = {10, 20, 30};
-    const double scores[5][3] = {{8, 15, 18}, {10, 20, 22}, {5, 12, 30}, {9, 16, 25}, {7, 19, 27}};
-    for (std::size_t k = 0; k < 3; ++k)
-        for (std::size_t p = 1; p <= 5; ++p)
-            exam.scores[k][p] = scores[p - 1][k];
-    exam.sorted_scores = exam.scores;
-    refresh_totals_and_ranks(exam);
-    if (!compute_item_statistics(exam))
+    if (!analyse_three_questions(
+            exam, {{8, 15, 18}, {10, 20, 22}, {5, 12, 30}, {9, 16, 25}, {7, 19, 27}}))
         return nullptr;
     m_form = new form3(*m_module);
     if (!DesktopFixture::show_active(m_form))

@@ -49,13 +49,7 @@ void TestEntryFormDesktop::cleanup() {
 
 Form2* TestEntryFormDesktop::start_entry(int questions, int students) {
     m_run = std::make_unique<DesktopFixture>();
-    Module1& module = *m_run->module;
-    module.exam.question_count = questions;
-    module.exam.student_count = students;
-    module.exam.class_name = QStringLiteral("数学2301");
-    m_form = m_run->open_windows().entry_form();
-    if (!DesktopFixture::show_active(m_form))
-        return nullptr;
+    m_form = m_run->show_entry_form(questions, students);
     return m_form;
 }
 

@@ -1,5 +1,3 @@
-#include "analyzer/core/stats/item_statistics.h"
-#include "analyzer/core/stats/totals_and_ranks.h"
 #include "analyzer/ui/results/cause_panel.h"
 #include "analyzer/ui/results/form3.h"
 #include "analyzer/ui/startup/module1.h"
@@ -63,18 +61,9 @@ form3* TestResultsWindowDesktop::open_results(const QString& course) {
     exam.course_name = course;
     exam.class_name = QStringLiteral("数学2301");
     exam.teacher = QStringLiteral("张老师");
-    exam.question_count = 3;
-    exam.student_count = 5;
     m_module->run.saved_menu_color = m_desktop.menu_colour();
-    exam.size_arrays();
-    exam.full_marks = {10, 20, 30};
-    const double scores[5][3] = {{8, 15, 27}, {10, 20, 30}, {5, 12, 18}, {9, 16, 25}, {7, 19, 22}};
-    for (std::size_t k = 0; k < 3; ++k)
-        for (std::size_t p = 1; p <= 5; ++p)
-            exam.scores[k][p] = scores[p - 1][k];
-    exam.sorted_scores = exam.scores;
-    refresh_totals_and_ranks(exam);
-    if (!compute_item_statistics(exam))
+    if (!analyse_three_questions(
+            exam, {{8, 15, 27}, {10, 20, 30}, {5, 12, 18}, {9, 16, 25}, {7, 19, 22}}))
         return nullptr;
     m_form = new form3(*m_module);
     if (!DesktopFixture::show_active(m_form))
