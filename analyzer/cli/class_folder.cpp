@@ -66,7 +66,13 @@ Status write_class_folder(const QString& target,
     if (::renameat2(AT_FDCWD, encoded(made).constData(), AT_FDCWD, encoded(target).constData(),
                     RENAME_EXCHANGE) != 0)
         return failure(write_error_reason(errno, target, 0));
-    return keep_other_entries(made, target);
+    const Status kept = keep_other_entries(made, target);
+    if (!kept.ok()) {
+        // the teacher's files that did not move must not go with the private folder
+        work.setAutoRemove(false);
+        return failure(QStringLiteral("%1原有的其他文件留在“%2”。").arg(kept.error(), made));
+    }
+    return success();
 }
 
 } // namespace quorvel

@@ -41,6 +41,7 @@ class TstCliBatch : public QObject {
     void no_template();
     void folder_not_written();
     void older_folder_replaced();
+    void teacher_files_kept_when_they_cannot_move();
     void full_disk();
     void usage_errors_data();
     void usage_errors();
@@ -511,6 +512,37 @@ void TstCliBatch::older_folder_replaced() {
     QVERIFY(contents(dir(u"out/一班/book1.xlsx"_s)) != first);
     QCOMPARE(entries(dir(u"out"_s)),
              (QStringList{u"一班"_s, u"年级汇总.json"_s, u"年级汇总.xlsx"_s}));
+}
+
+// A teacher's file of the old folder that cannot move over (here an
+// immutable folder) stays where the message says, never removed with the
+// private folder, and the class counts as not written.
+void TstCliBatch::teacher_files_kept_when_they_cannot_move() {
+    QVERIFY(write_file(dir(u"in/一班.txt"_s), class_one));
+    QCOMPARE(run_batch({dir(u"in"_s)}, dir(u"out"_s)).status, 0);
+    QVERIFY(write_file(dir(u"out/一班/笔记/第一周.txt"_s), "notes"));
+    const QByteArray notes_folder = QFile::encodeName(dir(u"out/一班/笔记"_s));
+    if (QProcess::execute(u"chattr"_s, {u"+i"_s, QString::fromLocal8Bit(notes_folder)}) != 0)
+        QSKIP("this file system cannot make a folder immutable");
+    QStringList left_in;
+    const auto release = qScopeGuard([&] {
+        for (const QString& folder : left_in)
+            if (QFileInfo::exists(folder))
+                QProcess::execute(u"chattr"_s, {u"-i"_s, folder});
+    });
+    left_in << QString::fromLocal8Bit(notes_folder);
+
+    const Run run = run_batch({dir(u"in"_s)}, dir(u"out"_s));
+    QCOMPARE(run.status, 1);
+    const QJsonObject row =
+        json_of(contents(dir(u"out/年级汇总.json"_s)))[u"classes"_s].toArray()[0].toObject();
+    const QString note = row[u"note"_s].toString();
+    const QRegularExpression where(u"原有的其他文件留在“(.+)”。"_s);
+    const QRegularExpressionMatch found = where.match(note);
+    QVERIFY2(found.hasMatch(), qPrintable(note));
+    left_in << found.captured(1) + u"/笔记"_s;
+    QCOMPARE(contents(found.captured(1) + u"/笔记/第一周.txt"_s), QByteArray("notes"));
+    QCOMPARE(entries(dir(u"out/一班"_s)), class_files);
 }
 
 // On a disk too small for every class, each class folder is complete or
