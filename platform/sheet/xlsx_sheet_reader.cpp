@@ -42,24 +42,35 @@ bool is_date_format_id(int id) {
            (id >= 50 && id <= 58);
 }
 
+// A bracket of one repeated h, m or s, as in [h]:mm or [mm]:ss, is elapsed
+// time; colours, conditions and locales ([Magenta], [<100], [$-804]) are not.
+bool is_elapsed_time_bracket(QStringView content) {
+    if (content.isEmpty())
+        return false;
+    const QChar unit = content.front().toLower();
+    if (unit != u'h' && unit != u'm' && unit != u's')
+        return false;
+    return std::all_of(content.begin(), content.end(),
+                       [unit](QChar c) { return c.toLower() == unit; });
+}
+
 // A custom format shows a date or time when it holds y, m, d, h or s outside
-// quoted texts, escaped characters and [colour] or [$-804] brackets.
+// quoted texts, escaped characters and brackets, or an elapsed-time bracket.
 bool is_date_format_code(const QString& code) {
     bool quoted = false;
-    bool bracket = false;
     for (qsizetype k = 0; k < code.size(); ++k) {
         const QChar c = code[k];
         if (quoted) {
             quoted = c != u'"';
-        } else if (bracket) {
-            if (c == u']')
-                bracket = false;
-            else if (k > 0 && code[k - 1] == u'[' && QStringLiteral("hHmMsS").contains(c))
-                return true; // elapsed time such as [h]:mm
         } else if (c == u'"') {
             quoted = true;
         } else if (c == u'[') {
-            bracket = true;
+            const qsizetype end = code.indexOf(u']', k + 1);
+            if (end < 0)
+                return false; // an unclosed bracket shows nothing after it
+            if (is_elapsed_time_bracket(QStringView(code).sliced(k + 1, end - k - 1)))
+                return true;
+            k = end;
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++k; // the next character is shown as it is, or is padding
         } else if (QStringLiteral("yYmMdDhHsS").contains(c)) {

@@ -214,7 +214,9 @@ void TestSheetFile::markup_data() {
         << worksheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45444</v></c><c r=\"B1\" s=\"2\"><v>1</v>"
                      "</c><c r=\"C1\" s=\"3\"><v>2</v></c><c r=\"D1\" s=\"4\"><v>3</v></c>"
                      "<c r=\"E1\" s=\"5\"><v>4</v></c><c r=\"F1\" s=\"6\"><v>5</v></c>"
-                     "<c r=\"G1\" s=\"7\"><v>6</v></c><c r=\"H1\" s=\"8\"><v>7</v></c></row>")
+                     "<c r=\"G1\" s=\"7\"><v>6</v></c><c r=\"H1\" s=\"8\"><v>7</v></c>"
+                     "<c r=\"I1\" s=\"9\"><v>8</v></c><c r=\"J1\" s=\"10\"><v>9</v></c>"
+                     "<c r=\"K1\" s=\"11\"><v>10</v></c></row>")
         << QByteArray()
         << styles({{14, {}},
                    {0, u"yyyy/m/d"_s},
@@ -223,8 +225,11 @@ void TestSheetFile::markup_data() {
                    {2, {}},
                    {0, u"[Red]0.0"_s},
                    {0, u"0\"分\""_s},
-                   {0, u"General"_s}})
-        << QStringList{u"1:d:45444|d:1|d:2|d:3|4|5|6|7"_s} << QString();
+                   {0, u"General"_s},
+                   {0, u"[Magenta]0.0"_s},
+                   {0, u"[mm]:ss"_s},
+                   {0, u"[<100]0;[Red]0"_s}})
+        << QStringList{u"1:d:45444|d:1|d:2|d:3|4|5|6|7|8|d:9|10"_s} << QString();
     QTest::newRow("entities are never expanded")
         << worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lol3;</t></is></c>"
                      "<c r=\"B1\" t=\"s\"><v>0</v></c></row>",
