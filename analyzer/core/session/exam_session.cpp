@@ -78,15 +78,9 @@ Result<ExamSession> ExamSession::from_whole_file(QByteArray bytes, std::optional
         return failure(
             QStringLiteral("文件只有%1名考生的成绩，少于%2名。").arg(read_students).arg(*students));
 
-    ExamSession session;
-    session.set_counts(questions, read_students);
-    session.m_exam.scores = std::move(read.data.columns);
-    session.m_exam.size_arrays(ExamState::SortedScores::left_as_they_are);
-    for (int k = 0; k < questions; ++k)
-        session.set_full_mark_text(k, read.data.full_mark_texts[k]);
-    session.confirm_full_marks(); // the reader checked them by the same rule
-    session.m_students_entered = read_students;
-    return success(std::move(session));
+    // the reader checked the full marks by the rule from_columns applies
+    return from_columns(read.data.full_mark_texts.mid(0, questions), std::move(read.data.columns),
+                        read_students);
 }
 
 Result<ExamSession> ExamSession::from_grade_sheet(GradeSheet sheet, std::optional<int> students) {
@@ -229,7 +223,9 @@ CorrectionOutcome ExamSession::correct_score(int question, int student, const QS
     if (typed_index < m_typed_score_texts.size() &&
         question < m_typed_score_texts[typed_index].size())
         m_typed_score_texts[typed_index][question] = general_text(v);
-    m_exam.sorted_scores = m_exam.scores;
+    if (std::size_t(question) < m_exam.sorted_scores.size() &&
+        std::size_t(student) < m_exam.sorted_scores[std::size_t(question)].size())
+        m_exam.sorted_scores[std::size_t(question)][std::size_t(student)] = v;
     m_scores_unsaved = true;
     m_totals_current = false;
     return CorrectionOutcome::corrected;
@@ -304,6 +300,7 @@ void ExamSession::take_students(const std::vector<std::vector<double>>& columns,
     m_typed_score_texts.clear();
     m_identifiers.clear();
     m_students_entered = count;
+    m_scores_unsaved = false; // what was read is what the file holds
     m_totals_current = false;
 }
 
