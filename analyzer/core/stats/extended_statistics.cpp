@@ -179,7 +179,7 @@ ExtendedStatistics compute_extended_statistics(const ExtendedInput& input) {
         const std::optional<double>& without = result.alpha_if_deleted[k];
         if (without && result.alpha && *without > *result.alpha)
             flags.push_back(ItemFlag::alpha_rises_if_deleted);
-        if (input.discrimination[k].is_set() && input.discrimination[k] < 0.20)
+        if (result.discrimination_band[k] == DiscriminationBand::poor)
             flags.push_back(ItemFlag::low_discrimination);
     }
     return result;
