@@ -38,25 +38,13 @@ void write_numbers(JsonWriter& json, std::string_view name, const std::vector<do
     json.numbers(values.data() + first, values.data() + values.size());
 }
 
-void write_optional(JsonWriter& json, const OptionalNumber& v) {
-    if (v.is_set())
-        json.number(v);
-    else
-        json.null();
-}
-
 void write_optional(JsonWriter& json, std::string_view name, const OptionalNumber& v) {
-    json.key(name);
-    write_optional(json, v);
+    write_optional(json, name, v.value());
 }
 
 void write_optionals(JsonWriter& json, std::string_view name,
                      const std::vector<OptionalNumber>& values) {
-    json.key(name);
-    json.begin_array();
-    for (const OptionalNumber& v : values)
-        write_optional(json, v);
-    json.end_array();
+    write_optionals(json, name, values_of(values));
 }
 
 // A stored text; an empty one was never set.

@@ -15,20 +15,6 @@ namespace quorvel {
 
 namespace {
 
-std::optional<double> value_of(const OptionalNumber& v) {
-    if (!v.is_set())
-        return std::nullopt;
-    return double(v);
-}
-
-std::vector<std::optional<double>> values_of(const std::vector<OptionalNumber>& values) {
-    std::vector<std::optional<double>> out;
-    out.reserve(values.size());
-    for (const OptionalNumber& v : values)
-        out.push_back(value_of(v));
-    return out;
-}
-
 // The double of the shortest text of a single-precision value (80.3 for
 // 80.3f), so that the median reads in the summaries as `analyse` prints it.
 double shown_single(float v) {
@@ -108,8 +94,8 @@ SummaryRow summary_row(const QString& name, const AnalysedClass& analysed) {
     row.mean_total = exam.mean_total;
     row.standard_deviation = extended.sd_total;
     row.median = shown_single(exam.median);
-    row.max_total = value_of(exam.max_total);
-    row.min_total = value_of(exam.min_total);
+    row.max_total = exam.max_total.value();
+    row.min_total = exam.min_total.value();
     row.fail_count = exam.fail_count;
     // Every student either passes or fails.
     row.pass_rate = double(n - exam.fail_count) / n;
@@ -117,9 +103,9 @@ SummaryRow summary_row(const QString& name, const AnalysedClass& analysed) {
     for (int i = 1; i <= n; ++i)
         excellent += reaches_excellent_mark(exam.totals[std::size_t(i)], exam.total_full_mark);
     row.excellent_rate = double(excellent) / n;
-    row.reliability = value_of(exam.reliability);
-    row.paper_difficulty = value_of(exam.paper_difficulty);
-    row.paper_discrimination = value_of(exam.paper_discrimination);
+    row.reliability = exam.reliability.value();
+    row.paper_difficulty = exam.paper_difficulty.value();
+    row.paper_discrimination = exam.paper_discrimination.value();
     row.sem = extended.sem;
     row.skewness_g1 = extended.skewness_g1;
     row.kurtosis_g2 = extended.kurtosis_g2;
