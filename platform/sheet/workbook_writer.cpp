@@ -413,7 +413,7 @@ bool WorkbookWriter::write_file(const QString& path, QString& error) const {
     return workbook_close(workbook.release()) == LXW_NO_ERROR;
 }
 
-Status WorkbookWriter::save(const QString& path) const {
+Status WorkbookWriter::save(const QString& path, PendingFile::Target target) const {
     if (!m_error.isEmpty())
         return failure(m_error);
     if (m_sheets.empty())
@@ -436,11 +436,12 @@ Status WorkbookWriter::save(const QString& path) const {
                     return failure(error);
             }
 
-    const QFileInfo target(path);
+    const QFileInfo existing(path);
     const QString shown = QDir::toNativeSeparators(path);
-    if (target.exists() || target.isSymLink())
+    const bool keep_existing = target == PendingFile::Target::keep_existing;
+    if (keep_existing && (existing.exists() || existing.isSymLink()))
         return failure(QStringLiteral("文件 %1 已存在，不会覆盖它").arg(shown));
-    if (!target.absoluteDir().exists())
+    if (!existing.absoluteDir().exists())
         return failure(QStringLiteral("文件夹不存在，无法保存 %1").arg(shown));
 
     // libxlsxwriter misses short writes of its own, so what it wrote beside
@@ -484,9 +485,9 @@ Status WorkbookWriter::save(const QString& path) const {
     if (!reads_back_whole(pending.temporary_path()))
         return failure(
             QStringLiteral("无法保存文件 %1（%2）").arg(shown, pending.failure_reason(0)));
-    const Status committed = pending.commit(PendingFile::Target::keep_existing);
+    const Status committed = pending.commit(target);
     if (!committed.ok()) {
-        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        if (keep_existing && (QFileInfo(path).exists() || QFileInfo(path).isSymLink()))
             return failure(QStringLiteral("文件 %1 已存在，不会覆盖它").arg(shown));
         return failure(QStringLiteral("无法保存文件 %1（%2）").arg(shown, committed.error()));
     }

@@ -5,6 +5,7 @@
 #include "platform/sheet/sheet_value.h"
 
 #include "common/result.h"
+#include "common/whole_file.h"
 
 #include <QColor>
 #include <QString>
@@ -57,9 +58,12 @@ class WorkbookWriter {
     std::optional<SheetValue> value(int sheet, CellRef cell, QString* error = nullptr) const;
 
     // Writes the workbook to path completely or not at all: into a new
-    // temporary file beside it, read back whole, then renamed. Never replaces
-    // an existing file (nor a link of that name).
-    Status save(const QString& path) const;
+    // temporary file beside it, read back whole, then renamed. With
+    // Target::keep_existing an existing file (or a link of that name) is never
+    // replaced; with Target::replace it is, a link itself and not what it
+    // names, while a folder of that name is refused.
+    Status save(const QString& path,
+                PendingFile::Target target = PendingFile::Target::keep_existing) const;
 
   private:
     struct Cell {

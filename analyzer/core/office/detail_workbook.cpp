@@ -5,14 +5,7 @@
 #include "platform/sheet/workbook_writer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quorvel {
 
@@ -57,16 +50,6 @@ void fill_sheet(WorkbookWriter& book, const DetailTable& table) {
     }
 }
 
-// Makes the rename that replaced the file durable; a failure changes nothing
-// that was already reported.
-void sync_folder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 QString detail_workbook_name(const QString& course_name) {
@@ -80,27 +63,11 @@ Status write_detail_workbook(const DetailTable& table, const QString& path) {
     const QFileInfo target(path);
     if (target.isDir())
         return failure(QStringLiteral("“%1”是一个文件夹，详细指标未能保存。").arg(shown));
-    const QString folder = target.absolutePath();
-    if (!QDir(folder).exists())
+    if (!target.absoluteDir().exists())
         return failure(QStringLiteral("文件夹不存在，详细指标未能保存：%1").arg(shown));
-
-    // The spreadsheet layer writes only new files, and checks what it wrote
-    // by reading it back; a private folder beside the target gives it a new
-    // name on the same file system, so the finished file then replaces the
-    // target in one rename.
-    QTemporaryDir staging(folder + QStringLiteral("/.详细指标-XXXXXX"));
-    if (!staging.isValid())
-        return failure(QStringLiteral("无法在文件夹“%1”中保存详细指标（%2）")
-                           .arg(QDir::toNativeSeparators(folder), staging.errorString()));
-    const QString written = staging.filePath(QStringLiteral("详细指标.xlsx"));
-    const Status saved = book.save(written);
+    const Status saved = book.save(path, PendingFile::Target::replace);
     if (!saved.ok())
         return failure(QStringLiteral("详细指标未能保存：%1").arg(saved.error()));
-    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) !=
-        0)
-        return failure(QStringLiteral("详细指标未能保存：%1")
-                           .arg(write_error_reason(errno, path, QFileInfo(written).size())));
-    sync_folder(folder);
     return success();
 }
 

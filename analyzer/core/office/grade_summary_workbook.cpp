@@ -3,14 +3,7 @@
 #include "common/whole_file.h"
 #include "platform/sheet/workbook_writer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 namespace quorvel {
 
@@ -169,23 +162,7 @@ Status write_grade_summary_workbook(const GradeSummary& summary, const QString& 
     fill_class_sheet(book, summary);
     fill_question_sheet(book, summary);
 
-    // The writer never replaces a file, so the workbook is made in a private
-    // folder beside the target and then renamed over it (a link of that name
-    // is replaced, not followed).
-    const QFileInfo target(path);
-    QTemporaryDir work(target.absoluteDir().filePath(QStringLiteral(".quorvel-XXXXXX")));
-    if (!work.isValid())
-        return failure(QStringLiteral("无法保存文件 %1（%2）")
-                           .arg(QDir::toNativeSeparators(path), work.errorString()));
-    const QString made = work.filePath(target.fileName());
-    const Status saved = book.save(made);
-    if (!saved.ok())
-        return saved;
-    if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()) != 0)
-        return failure(QStringLiteral("无法保存文件 %1（%2）")
-                           .arg(QDir::toNativeSeparators(path),
-                                write_error_reason(errno, path, QFileInfo(made).size())));
-    return success();
+    return book.save(path, PendingFile::Target::replace);
 }
 
 } // namespace quorvel

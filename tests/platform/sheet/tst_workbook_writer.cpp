@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +23,8 @@ class TestWorkbookWriter : public QObject {
     void save_failures_data();
     void save_failures();
     void never_replaces_a_file();
+    void replaces_when_asked_data();
+    void replaces_when_asked();
     void reads_other_writers();
     void read_failures();
 };
@@ -172,6 +175,49 @@ void TestWorkbookWriter::never_replaces_a_file() {
     QCOMPARE(file_bytes(path), QByteArray("the teacher's own file"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"book1.xlsx"_s});
+}
+
+void TestWorkbookWriter::replaces_when_asked_data() {
+    QTest::addColumn<QString>("at_target");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("no file") << u"nothing"_s << true;
+    QTest::newRow("an older file") << u"file"_s << true;
+    QTest::newRow("a link to another file") << u"link"_s << true;
+    QTest::newRow("a folder") << u"folder"_s << false;
+}
+
+// Asked to replace, the save takes the place of a file or of the link
+// itself, never writes through the link, and leaves a folder alone.
+void TestWorkbookWriter::replaces_when_asked() {
+    QFETCH(QString, at_target);
+    QFETCH(bool, saved);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"book1.xlsx"_s);
+    const QString other = folder.filePath(u"other.txt"_s);
+    QFile other_file(other);
+    QVERIFY(other_file.open(QIODevice::WriteOnly));
+    other_file.write("the teacher's own file");
+    other_file.close();
+    if (at_target == u"file"_s)
+        QVERIFY(QFile::copy(other, path));
+    else if (at_target == u"link"_s)
+        QVERIFY(QFile::link(other, path));
+    else if (at_target == u"folder"_s)
+        QVERIFY(QDir(folder.path()).mkdir(u"book1.xlsx"_s));
+
+    const Status status = sample_book().save(path, PendingFile::Target::replace);
+    QCOMPARE(status.ok(), saved);
+    QCOMPARE(file_bytes(other), QByteArray("the teacher's own file"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{u"book1.xlsx"_s, u"other.txt"_s}));
+    if (saved) {
+        QVERIFY(!QFileInfo(path).isSymLink());
+        WorkbookReader reader;
+        QVERIFY(reader.open(path));
+    } else {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY2(status.error().contains(u"文件夹"_s), qPrintable(status.error()));
+    }
 }
 
 void TestWorkbookWriter::reads_other_writers() {
