@@ -34,14 +34,8 @@ QString lxw_text(lxw_error error) {
 
 // libxlsxwriter leaves a rotation of 0 unwritten, which lets an application
 // turn crowded category labels. Horizontal labels are fixed in the written
-// chart parts of the given numbers (chart1.xml, ...). A file that cannot be
-// read or written leaves error empty: the disk is to blame.
-bool make_labels_horizontal(const QString& file, const std::vector<int>& charts, QString& error) {
-    if (charts.empty())
-        return true;
-    ZipPackage package;
-    if (!package.read_file(file))
-        return false;
+// chart parts of the given numbers (chart1.xml, ...).
+bool make_labels_horizontal(ZipPackage& package, const std::vector<int>& charts, QString& error) {
     const QByteArray plain = "<a:bodyPr/>";
     for (int number : charts) {
         const QString name = QStringLiteral("xl/charts/chart%1.xml").arg(number);
@@ -55,18 +49,13 @@ bool make_labels_horizontal(const QString& file, const std::vector<int>& charts,
         xml.replace(body, plain.size(), "<a:bodyPr rot=\"0\" vert=\"horz\"/>");
         package.set_part(name, xml);
     }
-    return package.save(file);
+    return true;
 }
 
 // The charts of the given numbers get their second series drawn as a line
-// (see line_series_xml.h); the error is left empty when the file is to blame.
-bool make_second_series_lines(const QString& file,
+// (see line_series_xml.h).
+bool make_second_series_lines(ZipPackage& package,
                               const std::vector<std::pair<int, QString>>& charts, QString& error) {
-    if (charts.empty())
-        return true;
-    ZipPackage package;
-    if (!package.read_file(file))
-        return false;
     for (const auto& [number, axis_format] : charts) {
         const QString name = QStringLiteral("xl/charts/chart%1.xml").arg(number);
         const QByteArray xml = with_second_series_as_line(package.part(name), axis_format);
@@ -76,20 +65,14 @@ bool make_second_series_lines(const QString& file,
         }
         package.set_part(name, xml);
     }
-    return package.save(file);
+    return true;
 }
 
 // The number cells that lose digits in libxlsxwriter's form get all of
-// theirs, in the parts of the given sheet numbers; the error is left empty
-// when the file is to blame.
-bool restore_lost_digits(const QString& file,
+// theirs, in the parts of the given sheet numbers.
+bool restore_lost_digits(ZipPackage& package,
                          const std::vector<std::pair<int, std::map<QString, double>>>& sheets,
                          QString& error) {
-    if (sheets.empty())
-        return true;
-    ZipPackage package;
-    if (!package.read_file(file))
-        return false;
     for (const auto& [number, cells] : sheets) {
         const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(number);
         const QByteArray xml = with_exact_numbers(package.part(name), cells);
@@ -99,7 +82,7 @@ bool restore_lost_digits(const QString& file,
         }
         package.set_part(name, xml);
     }
-    return package.save(file);
+    return true;
 }
 
 struct WorkbookCloser {
@@ -472,11 +455,19 @@ Status WorkbookWriter::save(const QString& path, PendingFile::Target target) con
         if (!cells.empty())
             every_digit.emplace_back(int(i) + 1, std::move(cells));
     }
+    // A file that cannot be written or read again leaves error empty: the
+    // disk is to blame. The part rewrites share one read and one write.
     QString error;
-    if (!write_file(pending.temporary_path(), error) ||
-        !make_labels_horizontal(pending.temporary_path(), horizontal, error) ||
-        !make_second_series_lines(pending.temporary_path(), with_lines, error) ||
-        !restore_lost_digits(pending.temporary_path(), every_digit, error)) {
+    bool written = write_file(pending.temporary_path(), error);
+    if (written && !(horizontal.empty() && with_lines.empty() && every_digit.empty())) {
+        ZipPackage package;
+        written = package.read_file(pending.temporary_path()) &&
+                  make_labels_horizontal(package, horizontal, error) &&
+                  make_second_series_lines(package, with_lines, error) &&
+                  restore_lost_digits(package, every_digit, error) &&
+                  package.save(pending.temporary_path());
+    }
+    if (!written) {
         if (!error.isEmpty())
             return failure(error);
         return failure(
