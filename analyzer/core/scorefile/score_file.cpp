@@ -63,8 +63,13 @@ QString quoted(QStringView text) {
 // decoding. A UTF-8 byte-order mark at the start is skipped.
 class LineReader {
   public:
-    explicit LineReader(const QByteArray& bytes)
-        : m_bytes(bytes), m_encoding(text_file_encoding(bytes)), m_pos(m_encoding.bom_size) {}
+    explicit LineReader(const QByteArray& bytes) : LineReader(bytes, text_file_encoding(bytes)) {}
+    // With the encoding of the whole file already told, which takes a pass
+    // over every byte.
+    LineReader(const QByteArray& bytes, const TextFileEncoding& encoding)
+        : m_bytes(bytes), m_encoding(encoding), m_pos(m_encoding.bom_size) {}
+
+    const TextFileEncoding& file_encoding() const { return m_encoding; }
 
     TextEncoding encoding() const { return m_encoding.encoding; }
 
@@ -397,10 +402,26 @@ ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int 
     return parse_score_file(bytes, question_count, student_count, ScoreParseOptions());
 }
 
-ScoreFileRead parse_score_file(const QByteArray& file_bytes, int question_count, int student_count,
-                               const ScoreParseOptions& options) {
-    const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
-    LineReader lines(bytes);
+namespace {
+
+// The header's full-mark count (the ";"-ended fields after its first
+// full-width colon); nullopt when its first line is not text of the file's
+// encoding. bytes have lone CRs made line ends.
+std::optional<int> header_full_mark_count(const QByteArray& bytes,
+                                          const TextFileEncoding& encoding) {
+    LineReader lines(bytes, encoding);
+    const std::optional<QString> header = decode_line(*lines.next(), lines.encoding());
+    if (!header)
+        return std::nullopt;
+    return int(std::min<qsizetype>(full_mark_part(*header).count(u';'), INT_MAX));
+}
+
+// The reading itself; bytes have lone CRs made line ends and the file's
+// encoding is told.
+ScoreFileRead parse_prepared(const QByteArray& bytes, const TextFileEncoding& encoding,
+                             int question_count, int student_count,
+                             const ScoreParseOptions& options) {
+    LineReader lines(bytes, encoding);
     QStringList texts;
     if (auto refusal = start_reading(bytes, lines, question_count, student_count, texts))
         return *refusal;
@@ -430,9 +451,9 @@ ScoreFileRead parse_score_file(const QByteArray& file_bytes, int question_count,
     for (std::vector<double>& column : columns)
         column_data.push_back(column.data());
 
-    const TextEncoding encoding = lines.encoding();
+    const TextEncoding line_encoding = lines.encoding();
     for_each_parallel(chunks, [&](Chunk& chunk) {
-        read_chunk(bytes, encoding, question_count, column_data, chunk);
+        read_chunk(bytes, line_encoding, question_count, column_data, chunk);
     });
     for (const Chunk& chunk : chunks) {
         if (chunk.error)
@@ -446,15 +467,25 @@ ScoreFileRead parse_score_file(const QByteArray& file_bytes, int question_count,
     return read;
 }
 
-std::optional<int> score_file_full_mark_count(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return std::nullopt;
-    const QByteArray text = with_lone_cr_as_lf(bytes);
-    LineReader lines(text);
-    const std::optional<QString> header = decode_line(*lines.next(), lines.encoding());
-    if (!header)
-        return std::nullopt;
-    return int(std::min<qsizetype>(full_mark_part(*header).count(u';'), INT_MAX));
+} // namespace
+
+ScoreFileRead parse_score_file(const QByteArray& file_bytes, int question_count, int student_count,
+                               const ScoreParseOptions& options) {
+    const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
+    return parse_prepared(bytes, text_file_encoding(bytes), question_count, student_count, options);
+}
+
+ScoreFileRead parse_score_file_by_header(const QByteArray& file_bytes, int student_count,
+                                         const FullMarkCountCheck& refuse_count) {
+    const QByteArray bytes = with_lone_cr_as_lf(file_bytes);
+    const TextFileEncoding encoding = text_file_encoding(bytes);
+    const std::optional<int> count =
+        bytes.isEmpty() ? std::nullopt : header_full_mark_count(bytes, encoding);
+    if (const std::optional<QString> refusal = refuse_count(count))
+        return refused(*refusal, 1);
+    // Without a count the file is empty or its header undecodable; the
+    // reading refuses it with its own message.
+    return parse_prepared(bytes, encoding, count.value_or(1), student_count, ScoreParseOptions());
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "analyzer/core/state/full_marks.h"
 #include "common/result.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -80,10 +81,16 @@ ScoreFileRead parse_score_file(const QByteArray& bytes, int question_count, int 
 // Opens the file and parses it; files over score_file_size_limit are refused.
 ScoreFileRead read_score_file(const QString& path, int question_count, int student_count);
 
-// How many full marks the header holds (the ";"-ended fields after its first
-// full-width colon); nullopt when the file is empty or its first line is not
-// GB18030 text.
-std::optional<int> score_file_full_mark_count(const QByteArray& bytes);
+// Refuses a header's full-mark count (the ";"-ended fields after its first
+// full-width colon) with the message returned, or takes it (nullopt); the
+// count is nullopt when the file is empty or its first line is no text.
+using FullMarkCountCheck = std::function<std::optional<QString>(std::optional<int>)>;
+
+// Reads a file whose question count is its header's full-mark count, with
+// one pass of the whole-file checks for the count and the reading. A count
+// refuse_count refuses gives its message.
+ScoreFileRead parse_score_file_by_header(const QByteArray& bytes, int student_count,
+                                         const FullMarkCountCheck& refuse_count);
 
 // Reads the whole file, refusing one larger than size_limit bytes; the
 // messages are those of read_score_file.

@@ -57,17 +57,17 @@ CourseCounts check_course_counts(const QString& question_text, const QString& st
 }
 
 Result<ExamSession> ExamSession::from_whole_file(QByteArray bytes, std::optional<int> students) {
-    const std::optional<int> full_marks = score_file_full_mark_count(bytes);
-    if (full_marks == 0)
-        return failure(QStringLiteral("第1行：没有满分值。"));
-    if (full_marks > course_form_question_limit)
-        return failure(QStringLiteral("第1行：满分值有%1个，最多只能有%2个。")
-                           .arg(*full_marks)
-                           .arg(course_form_question_limit));
-    // Without a count the file is empty or its header undecodable; the
-    // reader refuses it with its own message.
-    const int questions = full_marks.value_or(1);
-    ScoreFileRead read = parse_score_file(bytes, questions, students.value_or(INT_MAX));
+    const auto refuse_count = [](std::optional<int> full_marks) -> std::optional<QString> {
+        if (full_marks == 0)
+            return QStringLiteral("第1行：没有满分值。");
+        if (full_marks > course_form_question_limit)
+            return QStringLiteral("第1行：满分值有%1个，最多只能有%2个。")
+                .arg(*full_marks)
+                .arg(course_form_question_limit);
+        return std::nullopt;
+    };
+    ScoreFileRead read =
+        parse_score_file_by_header(bytes, students.value_or(INT_MAX), refuse_count);
     bytes = QByteArray();
     if (!read.ok)
         return failure(read.error);
@@ -79,6 +79,7 @@ Result<ExamSession> ExamSession::from_whole_file(QByteArray bytes, std::optional
             QStringLiteral("文件只有%1名考生的成绩，少于%2名。").arg(read_students).arg(*students));
 
     // the reader checked the full marks by the rule from_columns applies
+    const qsizetype questions = qsizetype(read.data.columns.size());
     return from_columns(read.data.full_mark_texts.mid(0, questions), std::move(read.data.columns),
                         read_students);
 }
