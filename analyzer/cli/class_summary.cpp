@@ -3,7 +3,6 @@
 #include "analyzer/core/scorefile/score_file.h"
 #include "analyzer/core/sheets/grade_sheet.h"
 #include "analyzer/core/stats/extended_statistics.h"
-#include "analyzer/core/stats/item_statistics.h"
 
 #include <QList>
 
@@ -38,10 +37,7 @@ Result<AnalysedClass> analyse_keeping_scores(Result<ExamSession> made) {
     if (const Status analysed = session.analyse_whole_class(ExamSession::ScoresAfterAnalysis::kept);
         !analysed.ok())
         return failure(analysed.error());
-    AnalysedClass result{std::move(session), {}, {}};
-    result.full_mark_texts = result.session.confirmed_full_mark_texts();
-    result.columns = std::move(result.session.exam().scores);
-    return success(std::move(result));
+    return success(AnalysedClass{std::move(session)});
 }
 
 // Analyses the scores of many classes as one class, as `analyse` analyses one.
@@ -99,10 +95,7 @@ SummaryRow summary_row(const QString& name, const AnalysedClass& analysed) {
     row.fail_count = exam.fail_count;
     // Every student either passes or fails.
     row.pass_rate = double(n - exam.fail_count) / n;
-    int excellent = 0;
-    for (int i = 1; i <= n; ++i)
-        excellent += reaches_excellent_mark(exam.totals[std::size_t(i)], exam.total_full_mark);
-    row.excellent_rate = double(excellent) / n;
+    row.excellent_rate = double(exam.excellent_count) / n;
     row.reliability = exam.reliability.value();
     row.paper_difficulty = exam.paper_difficulty.value();
     row.paper_discrimination = exam.paper_discrimination.value();
@@ -135,7 +128,8 @@ std::optional<SummaryRow> grade_row(const std::vector<const AnalysedClass*>& cla
     if (!paper)
         return std::nullopt;
 
-    std::vector<std::vector<double>> columns(paper->columns.size(), std::vector<double>(1, 0.0));
+    const std::vector<std::vector<double>>& paper_scores = paper->session.exam().scores;
+    std::vector<std::vector<double>> columns(paper_scores.size(), std::vector<double>(1, 0.0));
     QStringList left_out;
     for (std::size_t i = 0; i < classes.size(); ++i) {
         const AnalysedClass* c = classes[i];
@@ -146,9 +140,11 @@ std::optional<SummaryRow> grade_row(const std::vector<const AnalysedClass*>& cla
             continue;
         }
         for (std::size_t q = 0; q < columns.size(); ++q)
-            columns[q].insert(columns[q].end(), c->columns[q].begin() + 1, c->columns[q].end());
+            columns[q].insert(columns[q].end(), c->session.exam().scores[q].begin() + 1,
+                              c->session.exam().scores[q].end());
     }
-    Result<AnalysedClass> grade = analyse_columns(paper->full_mark_texts, std::move(columns));
+    Result<AnalysedClass> grade =
+        analyse_columns(paper->session.confirmed_full_mark_texts(), std::move(columns));
     if (!grade.ok())
         return refused_row(grade_row_name, grade.error());
     SummaryRow row = summary_row(grade_row_name, grade.value());

@@ -12,11 +12,9 @@
 namespace quorvel {
 
 // One class of a batch read and analysed as `quorvel-cli analyse` analyses
-// it, keeping what the grade's row needs: the full marks and the scores.
+// it, keeping its scores for the grade's row.
 struct AnalysedClass {
-    ExamSession session;
-    QStringList full_mark_texts;
-    std::vector<std::vector<double>> columns; // [question][student], element 0 unused
+    ExamSession session; // analysed, with its scores kept
 };
 
 // Reads the class's score file and analyses it; the error is the reason the

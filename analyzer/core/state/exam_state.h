@@ -69,6 +69,7 @@ struct ExamAnalysis {
     QString pass_rate;
     QString excellent_rate;
     std::int32_t fail_count = 0; // wide enough for every class size
+    std::int32_t excellent_count = 0;
 
     // Results view.
     std::array<std::int32_t, 11> band_counts{}; // bands 1 to 10; a whole class may share one

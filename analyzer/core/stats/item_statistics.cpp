@@ -287,6 +287,7 @@ bool compute_item_statistics(ExamState& exam, ScoreOrdering ordering) {
     exam.excellent_rate = format_number(excellent_count / students, QStringLiteral("#0.0#%"));
     exam.pass_rate = format_number(pass_count / students, QStringLiteral("#0.0#%"));
     exam.fail_count = fail_count;
+    exam.excellent_count = excellent_count;
     return true;
 }
 
